@@ -1,0 +1,22 @@
+# One INTERFACE target carries the language level, warnings and Qt defines;
+# every library, program and test links it.
+add_library(tovalune_options INTERFACE)
+target_compile_features(tovalune_options INTERFACE cxx_std_20)
+target_compile_definitions(tovalune_options INTERFACE
+  QT_NO_FOREACH
+  QT_DISABLE_DEPRECATED_BEFORE=0x060000
+  TOVALUNE_VERSION="${PROJECT_VERSION}"
+  TOVALUNE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  TOVALUNE_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  TOVALUNE_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+if(MSVC)
+  target_compile_options(tovalune_options INTERFACE /W4 /utf-8)
+else()
+  target_compile_options(tovalune_options INTERFACE -Wall -Wextra)
+endif()
+
+if(TOVALUNE_SANITIZE)
+  target_compile_options(tovalune_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tovalune_options INTERFACE -fsanitize=address,undefined)
+endif()

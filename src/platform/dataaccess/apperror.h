@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The one error type of the program: a number and a description, as the
+// standard error report shows them. Database errors carry the native code and text.
+class AppError : public std::exception
+{
+public:
+    AppError(int number, QString description);
+
+    int number() const noexcept { return m_number; }
+    const QString& description() const noexcept { return m_description; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    // Error numbers of our own, for failures that have no native code.
+    enum Code : int {
+        ItemNotFound = 3265,     // a field or item name that does not exist
+        ObjectClosed = 3704,     // an operation on a closed recordset or connection
+        NoCurrentRecord = 3021,  // EOF or BOF is true
+        InvalidArgument = 5,     // invalid procedure call or argument
+        FileError = 75,          // path/file access error
+        ConnectionFailed = -2147467259,  // the generic provider failure code
+    };
+
+private:
+    int m_number;
+    QString m_description;
+    QByteArray m_what;
+};

@@ -1,0 +1,297 @@
+#include "basedados.h"
+
+#include "apperror.h"
+#include "connectionstring.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+AppError fromSqlError(const QSqlError& e)
+{
+    bool ok = false;
+    int number = e.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        number = AppError::ConnectionFailed;
+    QString text = e.databaseText();
+    if (!e.driverText().isEmpty() && !text.contains(e.driverText()))
+        text = text.isEmpty() ? e.driverText() : e.driverText() + QStringLiteral(": ") + text;
+    if (text.isEmpty())
+        text = QStringLiteral("Erro desconhecido da base de dados.");
+    return AppError(number, text);
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+qint64 daysFromCivil(int y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468;
+}
+
+// Day number of an SQLite date value: ISO text ("yyyy-mm-dd..."), or a Julian
+// day number. The time of day does not count.
+bool dayNumber(sqlite3_value* v, qint64& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_TEXT: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        auto digits = [&](int pos, int len, int& r) {
+            if (pos + len > n)
+                return false;
+            r = 0;
+            for (int i = pos; i < pos + len; ++i) {
+                if (t[i] < '0' || t[i] > '9')
+                    return false;
+                r = r * 10 + (t[i] - '0');
+            }
+            return true;
+        };
+        int y, m, d;
+        if (n < 10 || t[4] != '-' || t[7] != '-' || !digits(0, 4, y) || !digits(5, 2, m)
+            || !digits(8, 2, d) || m < 1 || m > 12 || d < 1 || d > 31)
+            return false;
+        out = daysFromCivil(y, unsigned(m), unsigned(d));
+        return true;
+    }
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        // Julian day; day boundaries fall at .5
+        const double jd = sqlite3_value_double(v);
+        out = qint64(std::floor(jd + 0.5)) - 2440588;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// datediff_day(start, end): calendar-day boundaries from start to end, as SQL
+// Server's datediff(day, start, end); null when either is null or not a date.
+void datediffDay(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    qint64 a, b;
+    if (!dayNumber(argv[0], a) || !dayNumber(argv[1], b)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, b - a);
+}
+
+} // namespace
+
+BaseDados::BaseDados()
+    : m_connectionName(QStringLiteral("tovalune-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+BaseDados::~BaseDados()
+{
+    Fechar();
+}
+
+QString BaseDados::odbcDriverName()
+{
+    const QString env = qEnvironmentVariable("TOVALUNE_ODBC_DRIVER");
+    if (!env.isEmpty())
+        return env;
+#ifdef Q_OS_WIN
+    return QStringLiteral("ODBC Driver 18 for SQL Server");
+#else
+    return QStringLiteral("FreeTDS");
+#endif
+}
+
+QString BaseDados::odbcConnectionText(const QString& server, const QString& database,
+                                      const QString& user)
+{
+    // Every value braced, '}' doubled: nothing in a setting can add a keyword.
+    QString text;
+    auto add = [&text](const QString& key, const QString& value) {
+        text += key + QStringLiteral("={") + QString(value).replace(u'}', QStringLiteral("}}"))
+                + QStringLiteral("};");
+    };
+    QString host = server;
+    QString port;
+    // "host,port" as SQL Server clients write it.
+    if (const qsizetype comma = server.lastIndexOf(u','); comma > 0) {
+        host = server.left(comma).trimmed();
+        port = server.mid(comma + 1).trimmed();
+    }
+    add(QStringLiteral("DRIVER"), odbcDriverName());
+    add(QStringLiteral("SERVER"), host);
+    if (!port.isEmpty())
+        add(QStringLiteral("PORT"), port);
+    add(QStringLiteral("DATABASE"), database);
+    add(QStringLiteral("ApplicationIntent"), QStringLiteral("ReadOnly"));
+    if (odbcDriverName() == QLatin1String("FreeTDS")) {
+        add(QStringLiteral("TDS_Version"), QStringLiteral("7.4"));
+        add(QStringLiteral("ClientCharset"), QStringLiteral("UTF-8"));
+    }
+    if (user.isEmpty())
+        add(QStringLiteral("Trusted_Connection"), QStringLiteral("Yes"));
+    return text;
+}
+
+void BaseDados::Ligar(const QString& connectionString)
+{
+    Fechar();
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    const QString engine = cs.value(ConnectionString::Engine).trimmed().toLower();
+    const QString server = cs.value(ConnectionString::Server);
+    const QString database = cs.value(ConnectionString::Database);
+    const QString user = cs.value(ConnectionString::User);
+
+    if (engine == QLatin1String("sqlite")) {
+        if (!QFileInfo::exists(database))
+            throw AppError(AppError::FileError,
+                           QStringLiteral("A base de dados %1 não existe.").arg(database));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            const AppError e = fromSqlError(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw e;
+        }
+        m_engine = engine;
+        registerSqliteFunctions();
+        return;
+    }
+    if (engine == QLatin1String("sqlserver")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
+        db.setDatabaseName(odbcConnectionText(server, database, user));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                                 .arg(m_loginTimeout));
+        if (!user.isEmpty()) {
+            std::optional<QString> password;
+            if (m_passwordProvider)
+                password = m_passwordProvider(server, database, user);
+            if (!password) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(m_connectionName);
+                throw AppError(AppError::ConnectionFailed,
+                               QStringLiteral("Não foi indicada a palavra-passe do utilizador %1.")
+                                   .arg(user));
+            }
+            db.setUserName(user);
+            db.setPassword(*password);
+        }
+        const bool ok = db.open();
+        db.setPassword(QString());  // nothing keeps it after the login
+        if (!ok) {
+            const AppError e = fromSqlError(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw e;
+        }
+        m_engine = engine;
+        return;
+    }
+    throw AppError(AppError::InvalidArgument,
+                   QStringLiteral("Motor de base de dados desconhecido: \"%1\".").arg(engine));
+}
+
+void BaseDados::registerSqliteFunctions()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw AppError(AppError::ConnectionFailed,
+                       QStringLiteral("O controlador SQLite não expõe a sua ligação."));
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+    const int rc = sqlite3_create_function_v2(h, "datediff_day", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              &datediffDay, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+bool BaseDados::isOpen() const
+{
+    return !m_engine.isEmpty() && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+const SqlDialect& BaseDados::dialect() const
+{
+    return m_engine == QLatin1String("sqlite") ? SqlDialect::sqlite() : SqlDialect::sqlServer();
+}
+
+Recordset BaseDados::Executar(const SqlText& sql)
+{
+    return run(sql);
+}
+
+Recordset BaseDados::AbrirRecordset(const SqlText& sql)
+{
+    return run(sql);
+}
+
+Recordset BaseDados::run(const SqlText& sql)
+{
+    if (!isOpen())
+        throw AppError(AppError::ObjectClosed,
+                       QStringLiteral("A ligação à base de dados não está aberta."));
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // Decimal amounts arrive as text and convert exactly.
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.exec(sql.render(dialect())))
+        throw fromSqlError(query.lastError());
+
+    Recordset rs;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        QString name = record.fieldName(i);
+        // A repeated column name keeps only its first occurrence addressable.
+        if (rs.fieldIndex(name) >= 0)
+            name += QStringLiteral("#%1").arg(i);
+        rs.appendField(name, FieldType::Variant);
+    }
+    rs.Open();
+    const int n = record.count();
+    while (query.next()) {
+        const qsizetype row = rs.appendRow();
+        for (int i = 0; i < n; ++i)
+            rs.setValueAt(row, i, query.value(i));
+    }
+    if (query.lastError().isValid())
+        throw fromSqlError(query.lastError());
+    rs.MoveFirst();
+    return rs;
+}
+
+QSqlDatabase BaseDados::ObterLigacao() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void BaseDados::Fechar()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_engine.clear();
+}

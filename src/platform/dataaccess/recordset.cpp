@@ -1,0 +1,638 @@
+#include "recordset.h"
+
+#include "apperror.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr qint64 NullSentinel = INT64_MIN;
+constexpr quint32 NullLength = 0xFFFFFFFFu;
+
+AppError typeMismatch(const FieldInfo& f)
+{
+    return AppError(13, QStringLiteral("Tipo de dados incompatível no campo %1.").arg(f.name));
+}
+
+// Text of many cells kept in large blocks of UTF-16, so that a value costs its
+// characters and an 8-byte reference instead of a heap string each.
+class TextPool
+{
+public:
+    struct Ref
+    {
+        quint32 block = 0;
+        quint32 offset = 0;
+    };
+
+    Ref add(QStringView s)
+    {
+        const size_t n = size_t(s.size());
+        if (m_blocks.empty() || m_used + n > m_blockSize) {
+            const size_t size = std::max(BlockChars, n);
+            m_blocks.push_back(std::make_unique<char16_t[]>(size));
+            m_blockSize = size;
+            m_used = 0;
+        }
+        Ref r{quint32(m_blocks.size() - 1), quint32(m_used)};
+        if (n)
+            std::memcpy(m_blocks.back().get() + m_used, s.utf16(), n * sizeof(char16_t));
+        m_used += n;
+        m_bytes += n * sizeof(char16_t);
+        return r;
+    }
+    QStringView view(Ref r, quint32 length) const
+    {
+        return QStringView(m_blocks[r.block].get() + r.offset, qsizetype(length));
+    }
+    size_t bytes() const { return m_blocks.size() * BlockChars * sizeof(char16_t); }
+
+private:
+    static constexpr size_t BlockChars = 32768;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_used = 0;
+    size_t m_bytes = 0;
+};
+
+qint64 toMsecs(const QDateTime& dt)
+{
+    // Interpret the wall-clock value as UTC whatever its spec says.
+    return QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+QDateTime fromMsecs(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+bool toDateTime(const QVariant& v, QDateTime& out)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        out = v.toDateTime();
+        return out.isValid();
+    case QMetaType::QDate:
+        out = naiveDateTime(v.toDate());
+        return out.isValid();
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        out = parseNaiveDateTime(v.toString());
+        return out.isValid();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QDateTime naiveDateTime(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime parseNaiveDateTime(QStringView t)
+{
+    t = t.trimmed();
+    auto num = [&](qsizetype pos, qsizetype len, int& out) {
+        if (pos + len > t.size())
+            return false;
+        int v = 0;
+        for (qsizetype i = pos; i < pos + len; ++i) {
+            if (!t[i].isDigit())
+                return false;
+            v = v * 10 + t[i].digitValue();
+        }
+        out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-' || !num(0, 4, y) || !num(5, 2, mo)
+        || !num(8, 2, d))
+        return {};
+    if (t.size() > 10) {
+        if ((t[10] != u' ' && t[10] != u'T') || t.size() < 16 || t[13] != u':'
+            || !num(11, 2, h) || !num(14, 2, mi))
+            return {};
+        if (t.size() > 16) {
+            if (t[16] != u':' || !num(17, 2, s))
+                return {};
+            if (t.size() > 19) {
+                if (t[19] != u'.')
+                    return {};
+                int digits = 0;
+                for (qsizetype i = 20; i < t.size() && digits < 3; ++i, ++digits) {
+                    if (!t[i].isDigit())
+                        return {};
+                    ms = ms * 10 + t[i].digitValue();
+                }
+                for (; digits < 3; ++digits)
+                    ms *= 10;
+            }
+        }
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s, ms);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return naiveDateTime(date, time);
+}
+
+class Recordset::Column
+{
+public:
+    explicit Column(const FieldInfo& info) : m_info(info) {}
+    virtual ~Column() = default;
+    virtual void appendNull() = 0;
+    virtual bool isNull(qsizetype row) const = 0;
+    virtual QVariant get(qsizetype row) const = 0;
+    virtual void set(qsizetype row, const QVariant& v) = 0;
+    virtual Currency currency(qsizetype row) const
+    {
+        return Currency::fromVariant(get(row));
+    }
+    virtual QString text(qsizetype row) const
+    {
+        const QVariant v = get(row);
+        if (v.isNull())
+            return {};
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return v.value<Currency>().toString();
+        return v.toString();
+    }
+    virtual QDateTime date(qsizetype row) const
+    {
+        QDateTime dt;
+        return toDateTime(get(row), dt) ? dt : QDateTime();
+    }
+    virtual void setCurrency(qsizetype row, Currency c) { set(row, QVariant::fromValue(c)); }
+    virtual void setText(qsizetype row, const QString& t) { set(row, t); }
+    virtual size_t bytes() const = 0;
+
+protected:
+    const FieldInfo& m_info;
+};
+
+namespace {
+
+class Int64Column : public Recordset::Column
+{
+public:
+    using Column::Column;
+    void appendNull() override { m_values.push_back(NullSentinel); }
+    bool isNull(qsizetype row) const override { return m_values[size_t(row)] == NullSentinel; }
+    size_t bytes() const override { return m_values.size() * sizeof(qint64); }
+
+protected:
+    std::vector<qint64> m_values;
+};
+
+class CurrencyColumn final : public Int64Column
+{
+public:
+    using Int64Column::Int64Column;
+    QVariant get(qsizetype row) const override
+    {
+        const qint64 v = m_values[size_t(row)];
+        return v == NullSentinel ? QVariant() : QVariant::fromValue(Currency::fromRaw(v));
+    }
+    void set(qsizetype row, const QVariant& v) override
+    {
+        if (v.isNull()) {
+            m_values[size_t(row)] = NullSentinel;
+            return;
+        }
+        if (v.metaType().id() == QMetaType::QString) {
+            const auto c = Currency::fromString(v.toString());
+            if (!c)
+                throw typeMismatch(m_info);
+            m_values[size_t(row)] = c->raw();
+            return;
+        }
+        m_values[size_t(row)] = Currency::fromVariant(v).raw();
+    }
+    Currency currency(qsizetype row) const override
+    {
+        const qint64 v = m_values[size_t(row)];
+        return v == NullSentinel ? Currency() : Currency::fromRaw(v);
+    }
+    void setCurrency(qsizetype row, Currency c) override { m_values[size_t(row)] = c.raw(); }
+};
+
+class DateColumn final : public Int64Column
+{
+public:
+    using Int64Column::Int64Column;
+    QVariant get(qsizetype row) const override
+    {
+        const qint64 v = m_values[size_t(row)];
+        return v == NullSentinel ? QVariant() : QVariant(fromMsecs(v));
+    }
+    void set(qsizetype row, const QVariant& v) override
+    {
+        if (v.isNull()) {
+            m_values[size_t(row)] = NullSentinel;
+            return;
+        }
+        QDateTime dt;
+        if (!toDateTime(v, dt))
+            throw typeMismatch(m_info);
+        m_values[size_t(row)] = toMsecs(dt);
+    }
+    QDateTime date(qsizetype row) const override
+    {
+        const qint64 v = m_values[size_t(row)];
+        return v == NullSentinel ? QDateTime() : fromMsecs(v);
+    }
+};
+
+class BooleanColumn final : public Recordset::Column
+{
+public:
+    using Column::Column;
+    void appendNull() override { m_values.push_back(-1); }
+    bool isNull(qsizetype row) const override { return m_values[size_t(row)] < 0; }
+    QVariant get(qsizetype row) const override
+    {
+        const qint8 v = m_values[size_t(row)];
+        return v < 0 ? QVariant() : QVariant(v != 0);
+    }
+    void set(qsizetype row, const QVariant& v) override
+    {
+        m_values[size_t(row)] = v.isNull() ? qint8(-1) : qint8(v.toBool() ? 1 : 0);
+    }
+    size_t bytes() const override { return m_values.size(); }
+
+private:
+    std::vector<qint8> m_values;
+};
+
+class TextColumn final : public Recordset::Column
+{
+public:
+    using Column::Column;
+    void appendNull() override { m_cells.push_back(Cell{{}, NullLength}); }
+    bool isNull(qsizetype row) const override { return m_cells[size_t(row)].length == NullLength; }
+    QVariant get(qsizetype row) const override
+    {
+        return isNull(row) ? QVariant() : QVariant(text(row));
+    }
+    QString text(qsizetype row) const override
+    {
+        const Cell& c = m_cells[size_t(row)];
+        return c.length == NullLength ? QString() : m_pool.view(c.ref, c.length).toString();
+    }
+    void set(qsizetype row, const QVariant& v) override
+    {
+        if (v.isNull()) {
+            m_cells[size_t(row)].length = NullLength;
+            return;
+        }
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            setText(row, v.value<Currency>().toString());
+        else
+            setText(row, v.toString());
+    }
+    void setText(qsizetype row, const QString& t) override
+    {
+        // Results come ordered by supplier, so codes and names repeat on
+        // consecutive rows: store such a repeat once.
+        if (row > 0) {
+            const Cell& prev = m_cells[size_t(row) - 1];
+            if (prev.length != NullLength && prev.length == quint32(t.size())
+                && m_pool.view(prev.ref, prev.length) == t) {
+                m_cells[size_t(row)] = prev;
+                return;
+            }
+        }
+        m_cells[size_t(row)] = Cell{m_pool.add(t), quint32(t.size())};
+    }
+    size_t bytes() const override { return m_cells.size() * sizeof(Cell) + m_pool.bytes(); }
+
+private:
+    struct Cell
+    {
+        TextPool::Ref ref;
+        quint32 length;
+    };
+    std::vector<Cell> m_cells;
+    TextPool m_pool;
+};
+
+// Keeps whatever the driver returned: integer, floating point, text, date,
+// boolean or currency, in 16 bytes a cell.
+class VariantColumn final : public Recordset::Column
+{
+public:
+    using Column::Column;
+    void appendNull() override { m_cells.push_back(Cell{}); }
+    bool isNull(qsizetype row) const override { return m_cells[size_t(row)].kind == Null; }
+    QVariant get(qsizetype row) const override
+    {
+        const Cell& c = m_cells[size_t(row)];
+        switch (c.kind) {
+        case Int:
+            return QVariant(qlonglong(c.i));
+        case Double:
+            return QVariant(c.d);
+        case Text:
+            return QVariant(m_pool.view(c.t, c.length).toString());
+        case Date:
+            return QVariant(fromMsecs(c.i));
+        case Bool:
+            return QVariant(c.i != 0);
+        case Money:
+            return QVariant::fromValue(Currency::fromRaw(c.i));
+        default:
+            return QVariant();
+        }
+    }
+    Currency currency(qsizetype row) const override
+    {
+        const Cell& c = m_cells[size_t(row)];
+        switch (c.kind) {
+        case Int:
+        case Bool:
+            return Currency::fromUnits(c.i);
+        case Double:
+            return Currency::fromDouble(c.d);
+        case Money:
+            return Currency::fromRaw(c.i);
+        case Text:
+            return Currency::fromString(m_pool.view(c.t, c.length)).value_or(Currency());
+        default:
+            return {};
+        }
+    }
+    QString text(qsizetype row) const override
+    {
+        const Cell& c = m_cells[size_t(row)];
+        if (c.kind == Text)
+            return m_pool.view(c.t, c.length).toString();
+        return Column::text(row);
+    }
+    QDateTime date(qsizetype row) const override
+    {
+        const Cell& c = m_cells[size_t(row)];
+        if (c.kind == Date)
+            return fromMsecs(c.i);
+        if (c.kind == Text)
+            return parseNaiveDateTime(m_pool.view(c.t, c.length));
+        return {};
+    }
+    void set(qsizetype row, const QVariant& v) override
+    {
+        Cell& c = m_cells[size_t(row)];
+        c = Cell{};
+        if (v.isNull())
+            return;
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+            c.kind = Int;
+            c.i = v.toLongLong();
+            return;
+        case QMetaType::Bool:
+            c.kind = Bool;
+            c.i = v.toBool() ? 1 : 0;
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            c.kind = Double;
+            c.d = v.toDouble();
+            return;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+        case QMetaType::QTime: {
+            QDateTime dt;
+            if (v.metaType().id() == QMetaType::QTime)
+                dt = naiveDateTime(QDate(1899, 12, 30), v.toTime());
+            else
+                toDateTime(v, dt);
+            c.kind = Date;
+            c.i = toMsecs(dt);
+            return;
+        }
+        default:
+            if (v.metaType() == QMetaType::fromType<Currency>()) {
+                c.kind = Money;
+                c.i = v.value<Currency>().raw();
+                return;
+            }
+            setText(row, v.toString());
+        }
+    }
+    void setText(qsizetype row, const QString& t) override
+    {
+        Cell& c = m_cells[size_t(row)];
+        if (row > 0) {
+            const Cell& prev = m_cells[size_t(row) - 1];
+            if (prev.kind == Text && prev.length == quint32(t.size())
+                && m_pool.view(prev.t, prev.length) == t) {
+                c = prev;
+                return;
+            }
+        }
+        c.kind = Text;
+        c.t = m_pool.add(t);
+        c.length = quint32(t.size());
+    }
+    size_t bytes() const override { return m_cells.size() * sizeof(Cell) + m_pool.bytes(); }
+
+private:
+    enum Kind : quint8 { Null, Int, Double, Text, Date, Bool, Money };
+    struct Cell
+    {
+        union {
+            qint64 i = 0;
+            double d;
+            TextPool::Ref t;
+        };
+        quint32 length = 0;
+        Kind kind = Null;
+    };
+    static_assert(sizeof(Cell) == 16);
+    std::vector<Cell> m_cells;
+    TextPool m_pool;
+};
+
+} // namespace
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+void Recordset::appendField(const QString& name, FieldType type, int size)
+{
+    if (m_rowCount > 0)
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("Não é possível acrescentar campos a um recordset com linhas."));
+    if (fieldIndex(name) >= 0)
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("O campo %1 já existe.").arg(name));
+    m_fields.push_back(FieldInfo{name, type, size});
+    // Columns keep a reference to their FieldInfo: rebuild them after the
+    // vector may have moved.
+    m_columns.clear();
+    for (const FieldInfo& f : m_fields) {
+        switch (f.type) {
+        case FieldType::Text:
+            m_columns.push_back(std::make_unique<TextColumn>(f));
+            break;
+        case FieldType::Currency:
+            m_columns.push_back(std::make_unique<CurrencyColumn>(f));
+            break;
+        case FieldType::Date:
+            m_columns.push_back(std::make_unique<DateColumn>(f));
+            break;
+        case FieldType::Boolean:
+            m_columns.push_back(std::make_unique<BooleanColumn>(f));
+            break;
+        case FieldType::Variant:
+            m_columns.push_back(std::make_unique<VariantColumn>(f));
+            break;
+        }
+    }
+}
+
+void Recordset::Open()
+{
+    m_open = true;
+    m_current = 0;
+}
+
+void Recordset::Close()
+{
+    m_columns.clear();
+    m_fields.clear();
+    m_rowCount = 0;
+    m_current = 0;
+    m_open = false;
+}
+
+const FieldInfo& Recordset::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw AppError(AppError::ItemNotFound,
+                       QStringLiteral("Não existe o campo número %1.").arg(index));
+    return m_fields[size_t(index)];
+}
+
+int Recordset::fieldIndex(QStringView name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int Recordset::requireField(QStringView name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw AppError(AppError::ItemNotFound,
+                       QStringLiteral("O campo %1 não existe no recordset.").arg(name));
+    return i;
+}
+
+void Recordset::MoveNext()
+{
+    if (Eof())
+        throw AppError(AppError::NoCurrentRecord,
+                       QStringLiteral("O fim do recordset já foi atingido."));
+    ++m_current;
+}
+
+void Recordset::AddNew()
+{
+    m_current = appendRow();
+}
+
+qsizetype Recordset::appendRow()
+{
+    if (!m_open)
+        throw AppError(AppError::ObjectClosed, QStringLiteral("O recordset está fechado."));
+    for (auto& c : m_columns)
+        c->appendNull();
+    return m_rowCount++;
+}
+
+qsizetype Recordset::checkedRow() const
+{
+    if (Eof())
+        throw AppError(AppError::NoCurrentRecord,
+                       QStringLiteral("Não existe registo actual no recordset."));
+    return m_current;
+}
+
+Recordset::Column& Recordset::column(qsizetype row, int field) const
+{
+    if (row < 0 || row >= m_rowCount)
+        throw AppError(AppError::NoCurrentRecord,
+                       QStringLiteral("Não existe a linha %1 no recordset.").arg(row));
+    if (field < 0 || field >= fieldCount())
+        throw AppError(AppError::ItemNotFound,
+                       QStringLiteral("Não existe o campo número %1.").arg(field));
+    return *m_columns[size_t(field)];
+}
+
+QVariant Recordset::valueAt(qsizetype row, int field) const
+{
+    return column(row, field).get(row);
+}
+
+bool Recordset::isNullAt(qsizetype row, int field) const
+{
+    return column(row, field).isNull(row);
+}
+
+Currency Recordset::currencyAt(qsizetype row, int field) const
+{
+    return column(row, field).currency(row);
+}
+
+QString Recordset::textAt(qsizetype row, int field) const
+{
+    return column(row, field).text(row);
+}
+
+QDateTime Recordset::dateAt(qsizetype row, int field) const
+{
+    return column(row, field).date(row);
+}
+
+bool Recordset::booleanAt(qsizetype row, int field) const
+{
+    const QVariant v = column(row, field).get(row);
+    return !v.isNull() && v.toBool();
+}
+
+void Recordset::setValueAt(qsizetype row, int field, const QVariant& v)
+{
+    column(row, field).set(row, v);
+}
+
+void Recordset::setCurrencyAt(qsizetype row, int field, Currency c)
+{
+    column(row, field).setCurrency(row, c);
+}
+
+void Recordset::setTextAt(qsizetype row, int field, const QString& t)
+{
+    column(row, field).setText(row, t);
+}
+
+qsizetype Recordset::memoryBytes() const
+{
+    size_t total = 0;
+    for (const auto& c : m_columns)
+        total += c->bytes();
+    return qsizetype(total);
+}
