@@ -1,0 +1,224 @@
+#include "apperror.h"
+#include "basedados.h"
+#include "configligacao.h"
+#include "connectionstring.h"
+#include "embeddeddatabase.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray checksum(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString sqliteConnection(const QString& file)
+{
+    StringLigacao s;
+    s.setProvider(QStringLiteral("MSDataShape"));
+    s.setNumericOption(1);
+    s.setPart(1, QStringLiteral("sqlite"));
+    s.setPart(2, QStringLiteral("(local)"));
+    s.setPart(3, file);
+    s.setPart(4, QString());
+    return s.connectionString();
+}
+
+QString sqlServerConnection(const QString& server)
+{
+    StringLigacao s;
+    s.setProvider(QStringLiteral("MSDataShape"));
+    s.setNumericOption(1);
+    s.setPart(1, QStringLiteral("sqlserver"));
+    s.setPart(2, server);
+    s.setPart(3, QStringLiteral("ERP"));
+    s.setPart(4, QStringLiteral("relatorios"));
+    return s.connectionString();
+}
+
+const QString Secret = QStringLiteral("S3gr3do;PWD=x");
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void embeddedDatabaseIsReadOnly()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("ro.sqlite"));
+        EmbeddedDatabase::runScript(file, "CREATE TABLE EMPRESA (NOME TEXT, NumContr TEXT);"
+                                          "INSERT INTO EMPRESA VALUES ('Tovalune, S.A.', '500');");
+        const QByteArray before = checksum(file);
+
+        BaseDados bd;
+        bd.Ligar(sqliteConnection(file));
+        QVERIFY(bd.isOpen());
+        Recordset rs = bd.Executar(SqlText(QStringLiteral("SELECT NOME, NumContr FROM dbo.EMPRESA")));
+        QCOMPARE(rs.RecordCount(), qsizetype(1));
+        QCOMPARE(rs.text(u"nome"), QStringLiteral("Tovalune, S.A."));
+
+        for (const char* write : {"INSERT INTO EMPRESA VALUES ('x', 'y')", "DELETE FROM EMPRESA",
+                                  "CREATE TABLE t (a)"}) {
+            try {
+                bd.Executar(SqlText(QString::fromLatin1(write)));
+                QFAIL(write);
+            } catch (const AppError& e) {
+                QVERIFY2(e.description().contains(QStringLiteral("readonly"), Qt::CaseInsensitive),
+                         qPrintable(e.description()));
+            }
+        }
+        bd.Fechar();
+        QCOMPARE(checksum(file), before);
+    }
+
+    void dayDifferenceAsSqlServerCountsIt_data()
+    {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QVariant>("days");
+        QTest::newRow("same day") << "'2024-01-31'" << QVariant(qlonglong(0));
+        QTest::newRow("time of day") << "'2024-01-30 23:59:59'" << QVariant(qlonglong(1));
+        QTest::newRow("leap year") << "'2023-12-31'" << QVariant(qlonglong(31));
+        QTest::newRow("future") << "'2024-08-28 08:00:00'" << QVariant(qlonglong(-210));
+        QTest::newRow("null") << "NULL" << QVariant();
+        QTest::newRow("not a date") << "'amanhã'" << QVariant();
+    }
+    void dayDifferenceAsSqlServerCountsIt()
+    {
+        QFETCH(QString, due);
+        QFETCH(QVariant, days);
+        const QString file = m_dir.filePath(QStringLiteral("dd.sqlite"));
+        if (!QFile::exists(file))
+            EmbeddedDatabase::runScript(file, "CREATE TABLE t (a);");
+        BaseDados bd;
+        bd.Ligar(sqliteConnection(file));
+        SqlText sql(QStringLiteral("select datediff (day,") + due + QStringLiteral(" ,"));
+        sql.date(QDate(2024, 1, 31)).fixed(QStringLiteral(") as d"));
+        Recordset rs = bd.AbrirRecordset(sql);
+        QCOMPARE(rs.value(0), days);
+    }
+
+    void sqlErrorsCarryTheNativeText()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("err.sqlite"));
+        EmbeddedDatabase::runScript(file, "CREATE TABLE t (a);");
+        BaseDados bd;
+        bd.Ligar(sqliteConnection(file));
+        try {
+            bd.AbrirRecordset(SqlText(QStringLiteral("select * from Carteira")));
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("Carteira")),
+                     qPrintable(e.description()));
+        }
+        QVERIFY_THROWS_EXCEPTION(AppError, BaseDados().Ligar(sqliteConnection(
+                                               m_dir.filePath(QStringLiteral("missing.sqlite")))));
+    }
+
+    void connectionStringKeepsValuesWhole()
+    {
+        ConnectionString cs;
+        cs.set(QStringLiteral("Database"), QStringLiteral("C:\\Dados; {ERP}"));
+        cs.set(QStringLiteral("Server"), QStringLiteral("sql01,1433"));
+        const ConnectionString back = ConnectionString::parse(cs.toString());
+        QCOMPARE(back.value(QStringLiteral("database")), QStringLiteral("C:\\Dados; {ERP}"));
+        QCOMPARE(back.value(QStringLiteral("SERVER")), QStringLiteral("sql01,1433"));
+        QVERIFY_THROWS_EXCEPTION(AppError, ConnectionString::parse(QStringLiteral("a={b")));
+    }
+
+    void configurationRoundTripHoldsNoPassword()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("Velkor/Tovalune.qor"));
+        ConfigLigacao c;
+        c.setFile(file);
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(c.setting(n).isEmpty());
+        c.setSetting(1, QStringLiteral("sqlserver"));
+        c.setSetting(2, QStringLiteral("sql01\\ERP,1433"));
+        c.setSetting(3, QStringLiteral("Contab\nEngine=sqlite"));  // a line break cannot add a key
+        c.setSetting(4, QStringLiteral("relatorios"));
+        c.save();
+        ConfigLigacao back;
+        back.setFile(file);
+        QCOMPARE(back.setting(1), QStringLiteral("sqlserver"));
+        QCOMPARE(back.setting(2), QStringLiteral("sql01\\ERP,1433"));
+        QCOMPARE(back.setting(3), QStringLiteral("Contab Engine=sqlite"));
+        QCOMPARE(back.setting(4), QStringLiteral("relatorios"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(!text.contains("assword"));
+        QVERIFY(!text.contains("PWD"));
+    }
+
+    // A closed port and a listener that never answers both fail within the
+    // login timeout, naming the cause, and the password appears nowhere.
+    void sqlServerFailsWithinTheTimeout_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("closed port") << false;
+        QTest::newRow("silent listener") << true;
+    }
+    void sqlServerFailsWithinTheTimeout()
+    {
+        QFETCH(bool, listening);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        if (!listening)
+            server.close();
+        // A listening socket that nobody serves: the kernel completes the
+        // handshake, then nothing answers the login.
+
+        BaseDados bd;
+        bd.setLoginTimeoutSeconds(3);
+        bool asked = false;
+        bd.setPasswordProvider([&](const QString&, const QString&, const QString& user) {
+            asked = true;
+            return user == QLatin1String("relatorios") ? std::optional<QString>(Secret)
+                                                       : std::nullopt;
+        });
+        const QString cs = sqlServerConnection(QStringLiteral("127.0.0.1,%1").arg(port));
+        QVERIFY(!cs.contains(Secret));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            bd.Ligar(cs);
+            QFAIL("connected to nothing");
+        } catch (const AppError& e) {
+            const qint64 ms = timer.elapsed();
+            QVERIFY2(ms < 15000, qPrintable(QString::number(ms)));
+            QVERIFY(asked);
+            QVERIFY2(!e.description().isEmpty(), "no cause given");
+            QVERIFY(!e.description().contains(Secret));
+            QVERIFY(!QString::fromUtf8(e.what()).contains(Secret));
+            qInfo() << "after" << ms << "ms:" << e.number() << e.description();
+        }
+        QVERIFY(!bd.isOpen());
+    }
+
+    void odbcTextBracesEveryValue()
+    {
+        const QString text = BaseDados::odbcConnectionText(QStringLiteral("host};UID=sa"),
+                                                           QStringLiteral("ERP"), QString());
+        QVERIFY2(text.contains(QStringLiteral("SERVER={host}};UID=sa};")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Trusted_Connection={Yes}")));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "test_connection.moc"
