@@ -1,0 +1,387 @@
+#include "gridpagelayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
+constexpr double TwipsPerPoint = 20.0;
+
+QStringList splitLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    return text.split(lineBreak);
+}
+
+double pointSize(const QFont& font)
+{
+    if (font.pointSizeF() > 0)
+        return font.pointSizeF();
+    // A font given in pixels is taken at 96 dpi.
+    return font.pixelSize() > 0 ? font.pixelSize() * 0.75 : 8.0;
+}
+
+// The font sized in twips: device-independent metrics and page breaks.
+QFont twipsFont(const QFont& font, double scale)
+{
+    QFont result = font;
+    result.setPixelSize(std::max(1, int(std::lround(pointSize(font) * TwipsPerPoint * scale))));
+    result.setHintingPreference(QFont::PreferNoHinting);
+    return result;
+}
+
+Qt::Alignment cellAlignment(GridColumnType type)
+{
+    switch (type) {
+    case GridColumnType::Currency:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case GridColumnType::Date:
+    case GridColumnType::Boolean:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case GridColumnType::Text:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+} // namespace
+
+GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings settings)
+    : m_content(content), m_settings(std::move(settings))
+{
+    const QRectF paperMm = m_settings.pageLayout().fullRect(QPageLayout::Millimeter);
+    m_paper = QSizeF(paperMm.width() * TwipsPerMillimetre, paperMm.height() * TwipsPerMillimetre);
+
+    m_columns = m_content.visibleColumns();
+    double gridWidth = 0;
+    for (const GridColumn& column : std::as_const(m_columns)) {
+        gridWidth += std::max(0.0, column.width);
+        m_captionLines.append(splitLines(column.caption));
+    }
+    const QMarginsF& margins = m_settings.margins;
+    const double printableWidth = std::max(1.0, m_paper.width() - margins.left() - margins.right());
+    m_columnScale = gridWidth > 0 ? printableWidth / gridWidth : 1.0;
+    m_typeScale = std::min(1.0, m_columnScale);
+    for (const GridColumn& column : std::as_const(m_columns))
+        m_columnWidths.append(std::max(0.0, column.width) * m_columnScale);
+    m_tableWidth = gridWidth > 0 ? printableWidth : 0;
+
+    auto band = [](const QFont& font, double scale) {
+        Band b;
+        b.font = twipsFont(font, scale);
+        const QFontMetricsF metrics(b.font);
+        b.lineHeight = metrics.height();
+        b.ascent = metrics.ascent();
+        return b;
+    };
+    m_header = band(m_settings.headerStyle.font, 1.0);
+    m_footer = band(m_settings.footerStyle.font, 1.0);
+    m_cell = band(m_settings.cellFont, m_typeScale);
+    m_heading = band(m_settings.headingFont, m_typeScale);
+    m_group = band(m_settings.groupHeaderFont, m_typeScale);
+
+    m_paddingX = 40 * m_typeScale;
+    m_paddingY = 20 * m_typeScale;
+    qsizetype headingLines = 1;
+    for (const QStringList& lines : std::as_const(m_captionLines))
+        headingLines = std::max(headingLines, lines.size());
+    m_headingHeight = headingLines * m_heading.lineHeight + 2 * m_paddingY;
+    m_dataRowHeight = m_cell.lineHeight + 2 * m_paddingY;
+    m_groupRowHeight = m_group.lineHeight + 2 * m_paddingY;
+
+    m_headerLines =
+        m_settings.headerText.isEmpty() ? QStringList() : splitLines(m_settings.headerText);
+    const double headerHeight = m_headerLines.size() * m_header.lineHeight;
+    const double footerHeight = m_settings.footerText.isEmpty() ? 0 : m_footer.lineHeight;
+    m_bodyHeight = m_paper.height() - margins.top() - headerHeight - m_settings.headerGap -
+                   m_headingHeight - m_settings.footerGap - footerHeight - margins.bottom();
+    paginate();
+}
+
+void GridPageLayout::paginate()
+{
+    // A page takes rows while they fit; a group header never ends a page when
+    // its first row would go to the next one.
+    m_pageStarts.assign(1, 0);
+    const qsizetype rows = m_content.displayRowCount();
+    double used = 0;
+    bool nextIsHeader = rows > 0 && m_content.isGroupHeader(0);
+    for (qsizetype row = 0; row < rows; ++row) {
+        const bool isHeader = nextIsHeader;
+        nextIsHeader = row + 1 < rows && m_content.isGroupHeader(row + 1);
+        const double height = isHeader ? m_groupRowHeight : m_dataRowHeight;
+        double needed = height;
+        if (isHeader && row + 1 < rows && !nextIsHeader)
+            needed += m_dataRowHeight;
+        if (used > 0 && used + needed > m_bodyHeight) {
+            m_pageStarts.push_back(row);
+            used = 0;
+        }
+        used += height;
+    }
+}
+
+qsizetype GridPageLayout::firstRow(int page) const
+{
+    return m_pageStarts.at(size_t(page));
+}
+
+qsizetype GridPageLayout::endRow(int page) const
+{
+    return size_t(page) + 1 < m_pageStarts.size() ? m_pageStarts[size_t(page) + 1]
+                                                  : m_content.displayRowCount();
+}
+
+int GridPageLayout::pageOfRow(qsizetype displayRow) const
+{
+    const auto after = std::upper_bound(m_pageStarts.begin(), m_pageStarts.end(), displayRow);
+    return int(std::max<std::ptrdiff_t>(0, (after - m_pageStarts.begin()) - 1));
+}
+
+double GridPageLayout::rowHeight(qsizetype displayRow) const
+{
+    return m_content.isGroupHeader(displayRow) ? m_groupRowHeight : m_dataRowHeight;
+}
+
+QRectF GridPageLayout::tableArea() const
+{
+    const double top = m_settings.margins.top() + m_headerLines.size() * m_header.lineHeight +
+                       m_settings.headerGap;
+    return QRectF(m_settings.margins.left(), top, m_tableWidth, m_headingHeight + m_bodyHeight);
+}
+
+QString GridPageLayout::footerText(int page) const
+{
+    return substitutePageFields(m_settings.footerText, page + 1, pageCount());
+}
+
+QString GridPageLayout::pageText(int page) const
+{
+    QStringList lines = m_headerLines;
+    QStringList headings;
+    for (const QStringList& caption : std::as_const(m_captionLines))
+        headings.append(caption.join(QLatin1Char(' ')));
+    lines.append(headings.join(QLatin1Char('\t')));
+    for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
+        if (m_content.isGroupHeader(row)) {
+            lines.append(m_content.groupHeaderText(row));
+            continue;
+        }
+        QStringList cells;
+        for (int column = 0; column < m_columns.size(); ++column)
+            cells.append(m_content.displayText(row, column));
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    if (!m_settings.footerText.isEmpty())
+        lines.append(footerText(page));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool GridPageLayout::rowMatches(qsizetype row, const QString& text, Qt::CaseSensitivity cs) const
+{
+    if (m_content.isGroupHeader(row))
+        return m_content.groupHeaderText(row).contains(text, cs);
+    for (int column = 0; column < m_columns.size(); ++column) {
+        if (m_content.displayText(row, column).contains(text, cs))
+            return true;
+    }
+    return false;
+}
+
+int GridPageLayout::findPage(const QString& text, int fromPage, Qt::CaseSensitivity cs) const
+{
+    const int pages = pageCount();
+    if (text.isEmpty() || pages == 0)
+        return -1;
+    fromPage = std::clamp(fromPage, 0, pages - 1);
+    // The title and the headings are on every page.
+    for (const QString& line : std::as_const(m_headerLines)) {
+        if (line.contains(text, cs))
+            return fromPage;
+    }
+    for (const QStringList& caption : std::as_const(m_captionLines)) {
+        if (caption.join(QLatin1Char(' ')).contains(text, cs))
+            return fromPage;
+    }
+    for (int step = 0; step < pages; ++step) {
+        const int page = (fromPage + step) % pages;
+        for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
+            if (rowMatches(row, text, cs))
+                return page;
+        }
+        if (!m_settings.footerText.isEmpty() && footerText(page).contains(text, cs))
+            return page;
+    }
+    return -1;
+}
+
+void GridPageLayout::paintPage(QPainter& painter, int page, const QRectF& paperRect) const
+{
+    painter.save();
+    painter.translate(paperRect.topLeft());
+    painter.scale(paperRect.width() / m_paper.width(), paperRect.height() / m_paper.height());
+    paintPage(painter, page);
+    painter.restore();
+}
+
+QImage GridPageLayout::pageImage(int page, const QSize& pixels) const
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, page, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    return image;
+}
+
+void GridPageLayout::paintPage(QPainter& painter, int page) const
+{
+    painter.save();
+    // Rules stay aliased: at screen resolution a 0.4 pt rule is under a pixel,
+    // and antialiasing would fade it to nothing.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QMarginsF& margins = m_settings.margins;
+    const double bandWidth = m_paper.width() - margins.left() - margins.right();
+
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setFont(m_header.font);
+    double y = margins.top();
+    const Qt::Alignment headerAlign =
+        (m_settings.headerStyle.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    for (const QString& line : std::as_const(m_headerLines)) {
+        painter.drawText(QRectF(margins.left(), y, bandWidth, m_header.lineHeight),
+                         int(headerAlign) | Qt::TextDontClip, line);
+        y += m_header.lineHeight;
+    }
+
+    const QRectF table = tableArea();
+    if (!m_columns.isEmpty()) {
+        // Column headings, repeated on every page.
+        const QRectF headingRect(table.left(), table.top(), m_tableWidth, m_headingHeight);
+        painter.fillRect(headingRect, m_settings.headingBackground);
+        painter.setFont(m_heading.font);
+        painter.setPen(QPen(Qt::black, 0));
+        double x = table.left();
+        for (int column = 0; column < m_columns.size(); ++column) {
+            const QRectF cell(x, table.top(), m_columnWidths[column], m_headingHeight);
+            const QStringList& lines = m_captionLines[column];
+            const double blockHeight = lines.size() * m_heading.lineHeight;
+            double lineTop = cell.top() + (cell.height() - blockHeight) / 2;
+            const QFontMetricsF metrics(m_heading.font);
+            for (const QString& line : lines) {
+                const QString shown = metrics.elidedText(line.trimmed(), Qt::ElideRight,
+                                                         cell.width() - 2 * m_paddingX / 2);
+                painter.drawText(QRectF(cell.left(), lineTop, cell.width(), m_heading.lineHeight),
+                                 Qt::AlignHCenter | Qt::AlignVCenter, shown);
+                lineTop += m_heading.lineHeight;
+            }
+            x += m_columnWidths[column];
+        }
+        painter.setPen(QPen(m_settings.borderColor, m_settings.gridLineWidth));
+        x = table.left();
+        for (int column = 0; column + 1 < m_columns.size(); ++column) {
+            x += m_columnWidths[column];
+            painter.drawLine(QPointF(x, headingRect.top()), QPointF(x, headingRect.bottom()));
+        }
+        painter.setPen(QPen(m_settings.borderColor, m_settings.borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(headingRect);
+        paintRows(painter, page, headingRect.bottom());
+    }
+
+    if (!m_settings.footerText.isEmpty()) {
+        painter.setFont(m_footer.font);
+        painter.setPen(QPen(Qt::black, 0));
+        const double footerTop = m_paper.height() - margins.bottom() - m_footer.lineHeight;
+        const Qt::Alignment footerAlign =
+            (m_settings.footerStyle.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        painter.drawText(QRectF(margins.left(), footerTop, bandWidth, m_footer.lineHeight),
+                         int(footerAlign) | Qt::TextDontClip, footerText(page));
+    }
+    painter.restore();
+}
+
+void GridPageLayout::paintRows(QPainter& painter, int page, double top) const
+{
+    const double left = m_settings.margins.left();
+    const double right = left + m_tableWidth;
+    const QPen gridPen(m_settings.gridLineColor, m_settings.gridLineWidth);
+    double y = top;
+    double runTop = top; // top of the current run of data rows, for the column lines
+    auto closeRun = [&](double bottom) {
+        if (bottom <= runTop)
+            return;
+        painter.setPen(gridPen);
+        double x = left;
+        for (int column = 0; column + 1 < m_columns.size(); ++column) {
+            x += m_columnWidths[column];
+            painter.drawLine(QPointF(x, runTop), QPointF(x, bottom));
+        }
+    };
+
+    for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
+        if (m_content.isGroupHeader(row)) {
+            closeRun(y);
+            const QRectF band(left, y, m_tableWidth, m_groupRowHeight);
+            painter.fillRect(band, m_settings.groupHeaderBackground);
+            painter.setFont(m_group.font);
+            painter.setPen(QPen(Qt::black, 0));
+            const QFontMetricsF metrics(m_group.font);
+            painter.drawText(band.adjusted(m_paddingX, 0, -m_paddingX, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(m_content.groupHeaderText(row), Qt::ElideRight,
+                                                band.width() - 2 * m_paddingX));
+            y += m_groupRowHeight;
+            runTop = y;
+        } else {
+            painter.setFont(m_cell.font);
+            painter.setPen(QPen(Qt::black, 0));
+            double x = left;
+            for (int column = 0; column < m_columns.size(); ++column) {
+                paintCell(painter, QRectF(x, y, m_columnWidths[column], m_dataRowHeight), column,
+                          m_content.displayText(row, column));
+                x += m_columnWidths[column];
+            }
+            y += m_dataRowHeight;
+        }
+        painter.setPen(gridPen);
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+    closeRun(y);
+    // The table's outline, from the headings to the last row.
+    painter.setPen(QPen(m_settings.borderColor, m_settings.borderWidth));
+    painter.drawLine(QPointF(left, top), QPointF(left, y));
+    painter.drawLine(QPointF(right, top), QPointF(right, y));
+    painter.drawLine(QPointF(left, y), QPointF(right, y));
+}
+
+void GridPageLayout::paintCell(QPainter& painter, const QRectF& cell, int column,
+                               const QString& text) const
+{
+    if (text.isEmpty())
+        return;
+    const QRectF inner = cell.adjusted(m_paddingX, 0, -m_paddingX, 0);
+    const GridColumnType type = m_columns[column].type;
+    const QFontMetricsF metrics(m_cell.font);
+    const double width = metrics.horizontalAdvance(text);
+    const Qt::Alignment align = cellAlignment(type);
+    if (width <= inner.width() || inner.width() <= 0) {
+        painter.drawText(inner, int(align), text);
+        return;
+    }
+    if (type == GridColumnType::Text) {
+        painter.drawText(inner, int(align),
+                         metrics.elidedText(text, Qt::ElideRight, inner.width()));
+        return;
+    }
+    // A figure is never cut: it is narrowed to fit its column.
+    painter.save();
+    painter.translate(inner.left(), inner.top());
+    painter.scale(inner.width() / width, 1.0);
+    painter.drawText(QRectF(0, 0, width, inner.height()), int(align), text);
+    painter.restore();
+}

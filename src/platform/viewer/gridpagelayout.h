@@ -1,0 +1,100 @@
+#pragma once
+
+#include "gridcontent.h"
+#include "gridprintsettings.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+#include <vector>
+
+class QPainter;
+
+// The pages of a grid: where each page starts, and how one page is painted.
+// Paginating reads only which rows are group headers, so it is cheap even for
+// tens of thousands of rows; a page is painted only when it is asked for, and
+// nothing painted is kept. Page numbers are 0-based here; the footer shows them 1-based.
+//
+// All lengths are twips on the paper. Fonts are given pixel sizes in twips, so
+// the page breaks are the same on screen, on a printer and in a PDF.
+class GridPageLayout
+{
+public:
+    // The content must outlive the layout, and not change while the layout is in use.
+    GridPageLayout(const GridContent& content, GridPrintSettings settings);
+
+    const GridContent& content() const { return m_content; }
+    const GridPrintSettings& settings() const { return m_settings; }
+
+    int pageCount() const { return int(m_pageStarts.size()); }
+    // Display rows [firstRow(page), endRow(page)) are printed on page.
+    qsizetype firstRow(int page) const;
+    qsizetype endRow(int page) const;
+    int pageOfRow(qsizetype displayRow) const;
+
+    QSizeF paperSize() const { return m_paper; }
+    // Width factor applied to the grid's columns, and the factor applied to the table's type.
+    double columnScale() const { return m_columnScale; }
+    double typeScale() const { return m_typeScale; }
+    const QList<double>& columnWidths() const { return m_columnWidths; }
+    double rowHeight(qsizetype displayRow) const;
+    double headingHeight() const { return m_headingHeight; }
+    // Height available to the rows of one page, below the column headings.
+    double bodyHeight() const { return m_bodyHeight; }
+    // The table area of a page: column headings and rows, left and top edges on the paper.
+    QRectF tableArea() const;
+
+    QStringList headerLines() const { return m_headerLines; }
+    QString footerText(int page) const;
+    // The text of a page, line by line, cells separated by tabs (for copying).
+    QString pageText(int page) const;
+    // First page, starting at fromPage and wrapping round, whose text contains text; -1 if none.
+    int findPage(const QString& text, int fromPage,
+                 Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+
+    // Paints page with the painter's coordinates in twips and the paper's corner at the origin.
+    void paintPage(QPainter& painter, int page) const;
+    // Paints page with the paper mapped onto paperRect (painter coordinates).
+    void paintPage(QPainter& painter, int page, const QRectF& paperRect) const;
+    // The page as an image of the given size in pixels, on white.
+    QImage pageImage(int page, const QSize& pixels) const;
+
+private:
+    struct Band
+    {
+        QFont font;
+        double lineHeight = 0;
+        double ascent = 0;
+    };
+
+    void paginate();
+    void paintRows(QPainter& painter, int page, double top) const;
+    void paintCell(QPainter& painter, const QRectF& cell, int column, const QString& text) const;
+    bool rowMatches(qsizetype row, const QString& text, Qt::CaseSensitivity cs) const;
+
+    const GridContent& m_content;
+    GridPrintSettings m_settings;
+    QList<GridColumn> m_columns;
+    QList<QStringList> m_captionLines;
+    QList<double> m_columnWidths;
+    QStringList m_headerLines;
+    QSizeF m_paper;
+    double m_columnScale = 1;
+    double m_typeScale = 1;
+    double m_tableWidth = 0;
+    double m_paddingX = 0;
+    double m_paddingY = 0;
+    Band m_header;
+    Band m_footer;
+    Band m_cell;
+    Band m_heading;
+    Band m_group;
+    double m_headingHeight = 0;
+    double m_dataRowHeight = 0;
+    double m_groupRowHeight = 0;
+    double m_bodyHeight = 0;
+    std::vector<qsizetype> m_pageStarts;
+};
