@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ageingfilters.h"
+#include "sqltext.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class BaseDados;
+class Recordset;
+
+// The summary and detail reports as plain calls: a request holding what the
+// report window's controls hold, the statement built from it, and a run
+// that queries through BaseDados and returns the filled recordset.
+namespace Ageing {
+
+inline constexpr QStringView DefaultLastSupplier = u"zzzzzzz";
+
+struct AgeingRequest
+{
+    QDate referenceDate;   // only the calendar date counts
+    QString firstSupplier; // range bounds, compared as text, both included
+    QString lastSupplier = DefaultLastSupplier.toString();
+    QList<int> tickedPortfolioBoxes{0}; // visible and ticked boxes, 0..5
+    bool HaGrupos = false;              // the group table had rows at load
+    QList<GroupRow> groups;             // the group list's rows, in order
+};
+
+// The statements, in the SQL Server text; BaseDados renders them for its
+// engine. TodosGrupos, when given, receives the flag WhereGrupos set.
+// Throws AppError InvalidArgument for an invalid reference date or box index.
+SqlText summaryStatement(const AgeingRequest& request, bool* TodosGrupos = nullptr);
+SqlText detailStatement(const AgeingRequest& request, bool* TodosGrupos = nullptr);
+
+// Run the statement through bd.AbrirRecordset and the row loop. Null when the
+// query returned no rows (then show noDataMessage()); otherwise the summary
+// (CriarRsResumo layout) or detail (CriarRsDetalhe layout) with its closing
+// rows. Throws AppError from the database.
+std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& request);
+std::shared_ptr<Recordset> queryDetail(BaseDados& bd, const AgeingRequest& request);
+
+// "Não existe informação para as condições solicitadas!"
+QString noDataMessage();
+
+// The group list: "Select * from Grupos_Empresa " into a CriarRsGrupos
+// recordset, one row per group in query order, every row ticked. Null when the
+// table has no rows (HaGrupos false).
+SqlText groupListStatement();
+std::shared_ptr<Recordset> loadGroupList(BaseDados& bd);
+
+} // namespace Ageing

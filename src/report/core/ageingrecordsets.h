@@ -1,0 +1,53 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QStringView>
+
+// The report's in-memory recordsets and the loops that fill them from a
+// query result. Every field is nullable and starts null; text values are
+// kept whole even when longer than the declared size.
+namespace Ageing {
+
+// Field names that are not buckets (the buckets are in ageingbuckets.h).
+namespace Field {
+inline constexpr QStringView Fornec = u"Fornec";         // supplier code
+inline constexpr QStringView NomeFornec = u"NomeFornec"; // supplier name
+inline constexpr QStringView Terc = u"Terc";             // detail grouping key "code/name"
+inline constexpr QStringView IdDoc = u"IdDoc";           // "TpDoc/SERIE/NNUMDOC"
+inline constexpr QStringView Data = u"Data";             // document date
+inline constexpr QStringView DataVenc = u"DataVenc";     // due date
+inline constexpr QStringView Grupo = u"Grupo";           // group code
+inline constexpr QStringView NomeGrupo = u"NomeGrupo";   // group description
+inline constexpr QStringView Sel = u"Sel";               // group ticked
+} // namespace Field
+
+// Summary: Fornec (15), NomeFornec (80), Total, Vencido, PorVencer, then the
+// ten buckets in recordset order, all currency. Open and empty.
+Recordset CriarRsResumo();
+// Detail: Terc (100), Fornec (15), NomeFornec (80), IdDoc (80), Data,
+// DataVenc, then the ten buckets. Open and empty.
+Recordset CriarRsDetalhe();
+// Group list: Grupo (3), NomeGrupo (50), Sel (boolean). Open and empty.
+Recordset CriarRsGrupos();
+
+// Summary row loop over a query result with the columns Terceiro, Nome and
+// the ten buckets (any order, any case; null amounts count as 0), read from
+// its first row to its end. Suppliers whose ten buckets add up to 0 are left
+// out. Then one blank row (all null), the "TOTAL" row (Fornec "") and the "%"
+// row (Total 100, every other amount its TOTAL as a percentage of the TOTAL
+// row's Total, rounded to two decimals, halves to even; 0 when that Total is 0).
+Recordset summaryFromQuery(Recordset& query);
+
+// Detail row loop over a query result with the columns Terceiro, Nome, IdDoc,
+// Data, DataVenc and the ten buckets. Lines whose ten buckets add up to 0 are
+// left out; Terc is "code/name". Then the totals line: Terc "z/TOTAL", Fornec
+// "z", NomeFornec "TOTAL", each bucket its sum, appended even when no line was
+// copied.
+Recordset detailFromQuery(Recordset& query);
+
+// The "%" row's value of an amount: share of total in percent, computed in
+// double, rounded to two decimals with halves to even; 0 when total is 0.
+Currency percentOf(Currency amount, Currency total);
+
+} // namespace Ageing
