@@ -1,0 +1,291 @@
+#include "frmidadesaldosfor.h"
+
+#include "ageingqueries.h"
+#include "apperror.h"
+#include "basedados.h"
+#include "gridview.h"
+#include "listapesquisa.h"
+#include "recordset.h"
+#include "runguards.h"
+#include "tools.h"
+#include "twips.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
+    : QDialog(parent), bd(database)
+{
+    m_ui.setupUi(this);
+
+    connect(m_ui.btCarga, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCarga_Click);
+    connect(m_ui.btCancelar, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCancelar_Click);
+    connect(m_ui.btSair, &QPushButton::clicked, this, &frmIdadeSaldosFor::btSair_Click);
+    connect(m_ui.PushButton1, &QPushButton::clicked, this, &frmIdadeSaldosFor::PushButton1_Click);
+    connect(m_ui.btImp, &QPushButton::clicked, this, &frmIdadeSaldosFor::btImp_Click);
+    connect(m_ui.btExcel, &QPushButton::clicked, this, &frmIdadeSaldosFor::btExcel_Click);
+    for (int index = 0; index < 2; ++index)
+        connect(m_ui.btLista[index], &QPushButton::clicked, this,
+                [this, index] { btLista_Click(index); });
+}
+
+frmIdadeSaldosFor::~frmIdadeSaldosFor() = default;
+
+void frmIdadeSaldosFor::abrir(BaseDados& bd, QWidget* parent)
+{
+    auto window = std::make_unique<frmIdadeSaldosFor>(bd, parent);
+    try {
+        window->Form_Load();
+    } catch (const AppError& error) {
+        Tools::showErrorReport(error, parent);
+        return;
+    }
+    window->exec();
+}
+
+// --- Load, clear, resize --------------------------------------------------
+
+void frmIdadeSaldosFor::Form_Load()
+{
+    loadPortfolios();
+    loadGroupList();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    LimparForm();
+}
+
+// Box k stands for portfolio number k + 1, in the order the query returns the
+// active portfolios. A seventh or later active portfolio has no box.
+void frmIdadeSaldosFor::loadPortfolios()
+{
+    Recordset rs =
+        bd.AbrirRecordset(SqlText(QStringLiteral("select * from Carteira where activo=-1")));
+    if (rs.RecordCount() <= 0)
+        return;
+    QStringList names;
+    const int descri = rs.requireField(u"Descri");
+    for (; !rs.Eof(); rs.MoveNext())
+        names.append(rs.isNull(descri) ? QString() : rs.text(descri));
+    for (int k = 0; k < names.size() && k < int(m_ui.Check1.size()); ++k) {
+        m_ui.Check1[k]->setText(names[k]);
+        m_ui.Check1[k]->show();
+    }
+}
+
+void frmIdadeSaldosFor::LimparForm()
+{
+    m_ui.Grelha->hide();
+    m_ui.DTPicker1->setDate(QDate::currentDate());
+    m_ui.campo[0]->setText(QString());
+    m_ui.campo[1]->setText(QStringLiteral("zzzzzzz"));
+    m_ui.Option1[0]->setChecked(true);
+    m_ui.Check1[0]->setChecked(true);
+    // A hidden box keeps its state: it never counts in the filter.
+    for (size_t k = 1; k < m_ui.Check1.size(); ++k) {
+        if (!m_ui.Check1[k]->isHidden())
+            m_ui.Check1[k]->setChecked(false);
+    }
+    if (m_haGrupos)
+        resetGroupList();
+    m_ui.PushButton1->hide();
+    m_ui.btExcel->setEnabled(false);
+}
+
+void frmIdadeSaldosFor::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+// Each step stands alone: a window too small for the grid leaves the grid as
+// it was, and the buttons still follow the bottom edge.
+void frmIdadeSaldosFor::Form_Resize()
+{
+    const double w = Twips::fromPixels(width());
+    const double h = Twips::fromPixels(height());
+
+    const double gridWidth = w - 200;
+    const double gridHeight = h - 2800;
+    if (gridWidth >= 0 && gridHeight >= 0) {
+        const QRect g = m_ui.Grelha->geometry();
+        m_ui.Grelha->setGeometry(Twips::toPixels(10), g.top(), Twips::toPixels(gridWidth),
+                                 Twips::toPixels(gridHeight));
+    }
+
+    const int top = Twips::toPixels(h - 500);
+    for (QPushButton* button :
+         {m_ui.btSair, m_ui.btCancelar, m_ui.btImp, m_ui.PushButton1, m_ui.btExcel})
+        button->move(button->x(), top);
+}
+
+// Escape does not close the report window (its result would be lost); the
+// window closes through "&Sair" or the title bar.
+void frmIdadeSaldosFor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- Commands -------------------------------------------------------------
+
+// A failing run shows the error report and leaves the window as it was: the
+// result is built completely before the grid is touched.
+void frmIdadeSaldosFor::btCarga_Click()
+{
+    const bool expandButtonShown = !m_ui.PushButton1->isHidden();
+    m_ui.PushButton1->hide();
+    try {
+        if (m_ui.Option1[0]->isChecked())
+            LerResumo();
+        else
+            LerDetalhe();
+    } catch (const AppError& error) {
+        m_ui.PushButton1->setVisible(expandButtonShown);
+        Tools::showErrorReport(error, this);
+    }
+}
+
+void frmIdadeSaldosFor::LerResumo()
+{
+    DisabledWhile disabled(this);
+    std::shared_ptr<Recordset> result;
+    {
+        BusyCursor busy;
+        result = Ageing::querySummary(bd, request());
+        if (result)
+            present(result);
+    }
+    if (!result)
+        showNoData();
+}
+
+void frmIdadeSaldosFor::LerDetalhe()
+{
+    std::shared_ptr<Recordset> result;
+    {
+        BusyCursor busy;
+        result = Ageing::queryDetail(bd, request());
+        if (result) {
+            m_ui.PushButton1->show();
+            present(result);
+        }
+    }
+    if (!result)
+        showNoData();
+}
+
+// The grid keeps its previous result, unseen.
+void frmIdadeSaldosFor::showNoData()
+{
+    Tools::MostraMensagem(QString(), Ageing::noDataMessage(), 2);
+    m_ui.btExcel->setEnabled(false);
+    m_ui.Grelha->hide();
+}
+
+void frmIdadeSaldosFor::present(std::shared_ptr<Recordset> result)
+{
+    Act_Lista();
+    m_ui.Grelha->setDataSource(std::move(result));
+    Act_Lista_Campos();
+    m_ui.Grelha->show();
+    m_ui.btExcel->setEnabled(true);
+}
+
+Ageing::AgeingRequest frmIdadeSaldosFor::request()
+{
+    Ageing::AgeingRequest r;
+    r.referenceDate = m_ui.DTPicker1->date();
+    r.firstSupplier = m_ui.campo[0]->text();
+    r.lastSupplier = m_ui.campo[1]->text();
+    r.tickedPortfolioBoxes = tickedPortfolioBoxes();
+    r.HaGrupos = m_haGrupos;
+    r.groups = groupRowsFromGrid();
+    Ageing::WhereGrupos(r.HaGrupos, r.groups, m_todosGrupos);
+    return r;
+}
+
+void frmIdadeSaldosFor::btCancelar_Click()
+{
+    LimparForm();
+    m_ui.DTPicker1->setFocus();
+}
+
+void frmIdadeSaldosFor::btSair_Click()
+{
+    close();
+}
+
+// The caption names the action of the next click.
+void frmIdadeSaldosFor::PushButton1_Click()
+{
+    if (m_ui.PushButton1->text() != QLatin1String("&Expandir")) {
+        m_ui.Grelha->collapseAllGroups();
+        m_ui.PushButton1->setText(QStringLiteral("&Expandir"));
+    } else {
+        m_ui.Grelha->expandAllGroups();
+        m_ui.PushButton1->setText(QStringLiteral("&Colapsar"));
+    }
+}
+
+// Supplier pick list for campo(index). A choice fills the field, selects it
+// and moves the focus on (from campo(0) to campo(1)); no choice only gives the
+// field the focus.
+void frmIdadeSaldosFor::btLista_Click(int index)
+{
+    QLineEdit* field = m_ui.campo[index];
+    try {
+        ListaPesquisa lista;
+        lista.setLigacao(bd);
+        lista.setTitulo(QStringLiteral("Fornecedores"));
+        lista.setSql(
+            QStringLiteral("SELECT Codigo as 'Código' , Nome AS Nome From Fornec ORDER BY Codigo"));
+        lista.preparar();
+        lista.setColumnWidth(1, 1500);
+        lista.setColumnWidth(2, 4500);
+        const QString codigo = lista.mostrar(this);
+        if (!codigo.isEmpty()) {
+            field->setText(codigo);
+            field->setSelection(0, int(codigo.size()));
+            field->setFocus();
+            Tools::EnviaTeclas(QStringLiteral("{TAB}"));
+        } else {
+            field->setFocus();
+        }
+    } catch (const AppError& error) {
+        Tools::showErrorReport(error, this);
+    }
+}
+
+void frmIdadeSaldosFor::btImp_Click() {}
+
+void frmIdadeSaldosFor::btExcel_Click() {}
+
+QString frmIdadeSaldosFor::WhereCarteiras() const
+{
+    return Ageing::WhereCarteiras(tickedPortfolioBoxes()).toSqlServer();
+}
+
+QString frmIdadeSaldosFor::WhereCarteirasAlias() const
+{
+    return Ageing::WhereCarteirasAlias(tickedPortfolioBoxes()).toSqlServer();
+}
+
+// Boxes that are shown and ticked; a hidden box never counts.
+QList<int> frmIdadeSaldosFor::tickedPortfolioBoxes() const
+{
+    QList<int> boxes;
+    for (int k = 0; k < int(m_ui.Check1.size()); ++k) {
+        if (!m_ui.Check1[k]->isHidden() && m_ui.Check1[k]->isChecked())
+            boxes.append(k);
+    }
+    return boxes;
+}

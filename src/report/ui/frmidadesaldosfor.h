@@ -1,0 +1,92 @@
+#pragma once
+
+#include "frmidadesaldosfor_ui.h"
+
+#include "ageingfilters.h"
+#include "ageingqueries.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class BaseDados;
+class Recordset;
+
+// The supplier balance-age report window: reference date, supplier range,
+// summary or detail, portfolio and company-group filters, and the result grid.
+//
+// A failing command (query, lookup) shows the standard error report and
+// leaves the window as it was before the command.
+class frmIdadeSaldosFor : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // bd must outlive the window; it is in place before the load runs.
+    explicit frmIdadeSaldosFor(BaseDados& bd, QWidget* parent = nullptr);
+    ~frmIdadeSaldosFor() override;
+
+    // The menu command: a fresh window, loaded, shown maximised and modal,
+    // and deleted when it closes. A load that fails shows the error report
+    // and opens no window.
+    static void abrir(BaseDados& bd, QWidget* parent = nullptr);
+
+    // Reads the active portfolios and the company groups, maximises the
+    // window and clears the filters. Throws AppError.
+    void Form_Load();
+    // Every filter back to its default; the result hidden.
+    void LimparForm();
+
+    // Filter texts of the current choice, as the queries append them.
+    QString WhereCarteiras() const;
+    QString WhereCarteirasAlias() const;
+    QString WhereGrupos();
+
+    bool HaGrupos() const { return m_haGrupos; }
+    bool TodosGrupos() const { return m_todosGrupos; }
+
+    const frmIdadeSaldosForUi& ui() const { return m_ui; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void btCarga_Click();
+    void btCancelar_Click();
+    void btSair_Click();
+    void PushButton1_Click();
+    void btLista_Click(int index);
+    // Printing and the spreadsheet export are wired here later.
+    void btImp_Click();
+    void btExcel_Click();
+
+private:
+    void loadPortfolios();
+    void Form_Resize();
+
+    // Group list.
+    void loadGroupList();
+    void resetGroupList();
+    void Act_Lista_Grupos();
+    void Act_Lista_Campos_Grupos();
+    QList<Ageing::GroupRow> groupRowsFromGrid() const;
+
+    // Runs and the result grid.
+    void LerResumo();
+    void LerDetalhe();
+    void showNoData();
+    void present(std::shared_ptr<Recordset> result);
+    void Act_Lista();
+    void Act_Lista_Campos();
+
+    QList<int> tickedPortfolioBoxes() const;
+    // What the controls hold, as the queries read it.
+    Ageing::AgeingRequest request();
+
+    BaseDados& bd;
+    frmIdadeSaldosForUi m_ui;
+    bool m_haGrupos = false;
+    bool m_todosGrupos = true;
+};

@@ -1,0 +1,203 @@
+#include "frmidadesaldosfor_ui.h"
+
+#include "gridview.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Every property is set explicitly, so that no control inherits the bold
+// caption font of the group box it sits in.
+QFont font(const QString& family, double points, bool bold = false)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(false);
+    return f;
+}
+
+QFont verdana()
+{
+    return font(QStringLiteral("Verdana"), 8.25);
+}
+
+QFont defaultButtonFont()
+{
+    const QFont app = QApplication::font();
+    return font(app.family(), app.pointSizeF());
+}
+
+void place(QWidget* w, double left, double top, double width, double height)
+{
+    w->setGeometry(Twips::rect(left, top, width, height));
+}
+
+QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, double left,
+                    double top, double width, double height)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setFont(font(QStringLiteral("Verdana"), 8.25, true));
+    place(box, left, top, width, height);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const QString& objectName, const QString& caption, double left,
+              double top, double width, double height)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(objectName);
+    l->setFont(verdana());
+    place(l, left, top, width, height);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& objectName, const QString& caption,
+                    const QString& toolTip, const QFont& f, double left, double top, double width,
+                    double height)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setToolTip(toolTip);
+    b->setFont(f);
+    place(b, left, top, width, height);
+    return b;
+}
+
+QLineEdit* inputField(QWidget* parent, const QString& objectName, const QString& toolTip,
+                      double left, double top)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setToolTip(toolTip);
+    e->setMaxLength(15);
+    e->setFont(font(QStringLiteral("MS Sans Serif"), 8.25));
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    e->setPalette(p);
+    place(e, left, top, 1125, 315);
+    return e;
+}
+
+} // namespace
+
+QColor frmIdadeSaldosForUi::backgroundColour()
+{
+    return QColor(213, 222, 242);
+}
+
+void frmIdadeSaldosForUi::setupUi(QDialog* window)
+{
+    window->setObjectName(QStringLiteral("frmIdadeSaldosFor"));
+    window->setWindowTitle(QStringLiteral("Idade de Saldos Fornecedor"));
+    // Labels, option buttons, check boxes and group boxes show the window's
+    // colour; buttons keep the system button colours.
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, backgroundColour());
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->resize(Twips::size(18840, 8850));
+
+    const QFont buttonFont = defaultButtonFont();
+
+    GroupBox2 = groupBox(window, "GroupBox2", QStringLiteral("Limites "), 240, 45, 4395, 1575);
+    Label2[5] = label(GroupBox2, QStringLiteral("Label2_5"), QStringLiteral("Data Referência"), 180,
+                      240, 1410, 195);
+    DTPicker1 = new QDateEdit(GroupBox2);
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setToolTip(QStringLiteral("Data Referência."));
+    DTPicker1->setFont(font(QStringLiteral("Arial"), 8.25));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    place(DTPicker1, 1800, 180, 1185, 315);
+    Label2[0] = label(GroupBox2, QStringLiteral("Label2_0"), QStringLiteral("1º Fornecedor"), 180,
+                      660, 1410, 195);
+    campo[0] =
+        inputField(GroupBox2, QStringLiteral("campo_0"), QStringLiteral("Fornecedor,"), 1800, 600);
+    btLista[0] = button(GroupBox2, QStringLiteral("btLista_0"), QStringLiteral("..."),
+                        QStringLiteral("Lista de Obras."), buttonFont, 2940, 600, 360, 315);
+    Label2[1] = label(GroupBox2, QStringLiteral("Label2_1"), QStringLiteral("Últ. Fornecedor"), 180,
+                      1080, 1410, 195);
+    campo[1] =
+        inputField(GroupBox2, QStringLiteral("campo_1"), QStringLiteral("Fornecedor."), 1800, 1020);
+    btLista[1] = button(GroupBox2, QStringLiteral("btLista_1"), QStringLiteral("..."),
+                        QStringLiteral("Lista de Obras."), buttonFont, 2940, 1020, 360, 315);
+
+    GroupBox1 = groupBox(window, "GroupBox1", QStringLiteral("Opções "), 5400, 45, 3315, 1575);
+    const char* optionCaptions[] = {"Resumo", "Detalhe"};
+    for (int i = 0; i < 2; ++i) {
+        Option1[i] = new QRadioButton(QString::fromUtf8(optionCaptions[i]), GroupBox1);
+        Option1[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        Option1[i]->setToolTip(QStringLiteral("Opção consulta."));
+        Option1[i]->setFont(verdana());
+        place(Option1[i], 180, i == 0 ? 360 : 720, 1275, 195);
+    }
+    btCarga = button(GroupBox1, QStringLiteral("btCarga"), QStringLiteral("&Consultar"),
+                     QStringLiteral("Consultar"), buttonFont, 2040, 1020, 1095, 360);
+
+    GroupBox3 = groupBox(window, "GroupBox3", QStringLiteral("Carteiras "), 9540, 45, 4995, 1575);
+    const double checkTops[] = {300, 660, 1020};
+    for (int k = 0; k < 6; ++k) {
+        Check1[k] = new QCheckBox(QStringLiteral("Check1"), GroupBox3);
+        Check1[k]->setObjectName(QStringLiteral("Check1_%1").arg(k));
+        Check1[k]->setToolTip(QStringLiteral("Carteira."));
+        Check1[k]->setFont(verdana());
+        place(Check1[k], k < 3 ? 120 : 2520, checkTops[k % 3], 1875, 195);
+        Check1[k]->hide();
+    }
+
+    GrelhaGrupos = new GridView(window);
+    GrelhaGrupos->setObjectName(QStringLiteral("GrelhaGrupos"));
+    place(GrelhaGrupos, 14940, 180, 3315, 1425);
+    GrelhaGrupos->hide();
+
+    Grelha = new GridView(window);
+    Grelha->setObjectName(QStringLiteral("Grelha"));
+    place(Grelha, 0, 2220, 18825, 6105);
+
+    Visualizador = new QFrame(window);
+    Visualizador->setObjectName(QStringLiteral("Visualizador"));
+    place(Visualizador, 5220, 4140, 4050, 1845);
+    Visualizador->hide();
+
+    const QFont bottomFont = verdana();
+    btCancelar = button(window, QStringLiteral("btCancelar"), QStringLiteral("Ca&ncelar"),
+                        QStringLiteral("Cancelar."), bottomFont, 60, 8400, 1095, 360);
+    btImp = button(window, QStringLiteral("btImp"), QStringLiteral("&Imprimir"),
+                   QStringLiteral("Imprimir."), bottomFont, 1200, 8400, 1095, 360);
+    btExcel = button(window, QStringLiteral("btExcel"), QStringLiteral("&Excel"),
+                     QStringLiteral("Excel."), bottomFont, 2340, 8400, 1095, 360);
+    btSair = button(window, QStringLiteral("btSair"), QStringLiteral("&Sair"),
+                    QStringLiteral("Abandonar a opção."), bottomFont, 3480, 8400, 1095, 360);
+    PushButton1 = button(window, QStringLiteral("PushButton1"), QStringLiteral("&Colapsar"),
+                         QStringLiteral("Expandir/Colapsar."), bottomFont, 4620, 8400, 1095, 360);
+    PushButton1->hide();
+
+    setTabOrder();
+}
+
+// The designed tab order, first to last. Group boxes and labels take no
+// focus, so the keyboard skips them.
+void frmIdadeSaldosForUi::setTabOrder()
+{
+    QList<QWidget*> order = {DTPicker1,  campo[0],   campo[1],   GroupBox2, Label2[5],
+                             Label2[0],  Label2[1],  GroupBox1,  GroupBox3, Option1[1],
+                             Option1[0], btLista[0], btLista[1], btSair,    Grelha};
+    for (QCheckBox* box : Check1)
+        order.append(box);
+    order << btCancelar << btImp << btCarga << Visualizador << PushButton1 << btExcel
+          << GrelhaGrupos;
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
