@@ -33,9 +33,9 @@ QString formatFor(GridColumnType type)
 {
     switch (type) {
     case GridColumnType::Currency:
-        return GridFormat::AmountPattern.toString();
+        return GridFormat::AmountPattern;
     case GridColumnType::Date:
-        return GridFormat::DatePattern.toString();
+        return GridFormat::DatePattern;
     default:
         return {};
     }
