@@ -50,6 +50,7 @@ public:
 
 private:
     friend class GridColumnCollection;
+    friend class GridModel;
     GridModelColumn(QString key, std::function<void(const GridModelColumn&, bool)> changed);
     void changed(bool layout);
 
@@ -79,7 +80,7 @@ public:
     // Throws AppError ItemNotFound when there is no column of that key.
     GridModelColumn& item(const QString& key) const;
     GridModelColumn& operator[](const QString& key) const { return item(key); }
-    int indexOf(const QString& key) const;  // -1 when missing
+    int indexOf(const QString& key) const; // -1 when missing
     int count() const { return int(m_columns.size()); }
     GridModelColumn& at(int index) const { return *m_columns.at(size_t(index)); }
 

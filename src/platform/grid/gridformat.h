@@ -15,9 +15,9 @@ namespace GridFormat {
 
 // Amounts: digit grouping, exactly two decimals, and no digit before the
 // decimal separator when the whole part is 0 (0.5 -> ".50").
-inline constexpr QStringView AmountPattern = u"###,###.#0";
+inline const QString AmountPattern = QStringLiteral("###,###.#0");
 // Dates: two-digit day, two-digit month, four-digit year (05-03-2024).
-inline constexpr QStringView DatePattern = u"dd-mm-yyyy";
+inline const QString DatePattern = QStringLiteral("dd-mm-yyyy");
 
 // Number pattern: '#' an optional digit, '0' a digit always shown, ',' in the
 // whole part turns on digit grouping, '.' the decimal separator. Every digit
@@ -25,7 +25,8 @@ inline constexpr QStringView DatePattern = u"dd-mm-yyyy";
 // are dropped when zero. Rounding is half away from zero. Text before the
 // first and after the last pattern character is copied as it is.
 // The separators and the minus sign come from the locale.
-QString formatNumber(Currency value, QStringView pattern, const QLocale& locale = QLocale::system());
+QString formatNumber(Currency value, QStringView pattern,
+                     const QLocale& locale = QLocale::system());
 
 // Date pattern, letters in either case: d, dd (day), m, mm (month), yy, yyyy
 // (year), h, hh (hour), n, nn (minute), s, ss (second); anything else is

@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QFont>
 #include <QLocale>
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 class Recordset;
@@ -30,7 +32,8 @@ class GridModel : public QAbstractItemModel, public GridContent
     Q_OBJECT
 
 public:
-    enum Role {
+    enum Role
+    {
         // The stored value read as the column's type (see GridContent::value).
         ValueRole = Qt::UserRole + 1,
         // true on every column of a group header row.
@@ -125,13 +128,55 @@ signals:
 private:
     friend class GridColumnCollection;
     friend class GridModelColumn;
-    struct Group;
-    struct Look;
+    // Records of one group. Results usually come ordered by the key, so a group
+    // is one run of consecutive rows and costs two numbers; only a group whose
+    // rows are scattered keeps their list.
+    struct Group
+    {
+        QString text;
+        qsizetype first = 0;
+        qsizetype count = 0;
+        std::vector<qsizetype> rows; // empty while the rows are first .. first + count - 1
+
+        qsizetype rowAt(qsizetype i) const { return rows.empty() ? first + i : rows[size_t(i)]; }
+        void append(qsizetype row)
+        {
+            if (rows.empty() && row == first + count) {
+                ++count;
+                return;
+            }
+            if (rows.empty()) {
+                rows.resize(size_t(count));
+                std::iota(rows.begin(), rows.end(), first);
+            }
+            rows.push_back(row);
+            ++count;
+        }
+        // Position of a data-source row in the group, -1 when not in it.
+        qsizetype positionOf(qsizetype row) const
+        {
+            if (rows.empty())
+                return row >= first && row < first + count ? row - first : -1;
+            const auto it = std::lower_bound(rows.begin(), rows.end(), row);
+            return it != rows.end() && *it == row ? qsizetype(it - rows.begin()) : -1;
+        }
+    };
+
+    // What a column's cells (or the group header rows) look like, worked out
+    // once from the grid font and the styles.
+    struct Look
+    {
+        QFont font;
+        Qt::Alignment alignment;
+        QColor back;
+        QColor fore;
+    };
 
     void columnChanged(const GridModelColumn& column, bool layout);
     void columnsAboutToChange();
     void columnsChanged();
     void bindFields();
+    GridColumnType fieldColumnType(const QString& key) const;
     void buildGroups();
     void touchAppearance();
     const Look& look(int column) const;
@@ -147,7 +192,7 @@ private:
     qsizetype m_rowCount = 0;
     GridColumnCollection m_columns;
     GridStyleCollection m_styles;
-    std::vector<int> m_fieldOfColumn;  // -1: the data source has no such field
+    std::vector<int> m_fieldOfColumn; // -1: the data source has no such field
     QFont m_font;
     QColor m_backColor;
     QLocale m_locale = QLocale::system();
@@ -157,7 +202,7 @@ private:
     QString m_lastGroupValue;
     int m_groupField = -1;
     std::vector<Group> m_groups;
-    std::vector<qsizetype> m_groupDisplayStart;  // display row of each group header
+    std::vector<qsizetype> m_groupDisplayStart; // display row of each group header
 
     mutable std::vector<Look> m_looks;
     mutable bool m_looksValid = false;

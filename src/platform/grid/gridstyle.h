@@ -24,7 +24,7 @@ public:
     // Font: unset members keep those of the font the style is applied to.
     QString fontName() const { return m_fontName; }
     void setFontName(const QString& family);
-    double fontSize() const { return m_fontSize; }  // points; 0 = unset
+    double fontSize() const { return m_fontSize; } // points; 0 = unset
     void setFontSize(double points);
     std::optional<bool> bold() const { return m_bold; }
     void setBold(bool bold);

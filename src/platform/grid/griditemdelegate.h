@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+// Draws a data cell of the grid: its own background (the view's base colour
+// is the grid's background around the cells), the text or tick box, and the
+// cell's grid lines. Rows are all one height.
+class GridItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setCellColors(const QColor& base, const QColor& lines)
+    {
+        m_base = base;
+        m_lines = lines;
+    }
+    void setRowHeight(int pixels) { m_rowHeight = pixels; }
+    QColor cellBase() const { return m_base; }
+    QColor lineColor() const { return m_lines; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QColor m_base = Qt::white;
+    QColor m_lines = Qt::lightGray;
+    int m_rowHeight = 18;
+};
