@@ -7,22 +7,16 @@
 // Widget-free description of what a grid shows, read by the page layout and
 // by the spreadsheet export. The grid's model implements it.
 
-enum class GridColumnType
-{
-    Text,
-    Currency,
-    Date,
-    Boolean
-};
+enum class GridColumnType { Text, Currency, Date, Boolean };
 
 struct GridColumn
 {
-    QString key;     // name of the recordset field the column shows
-    QString caption; // "\r\n" splits the heading into two lines
+    QString key;      // name of the recordset field the column shows
+    QString caption;  // "\r\n" splits the heading into two lines
     GridColumnType type = GridColumnType::Text;
-    double width = 0; // twips
+    double width = 0;  // twips
     int dataWidth = 0;
-    QString format; // "###,###.#0", "dd-mm-yyyy", or empty for text
+    QString format;  // "###,###.#0", "dd-mm-yyyy", or empty for text
     bool hidden = false;
 };
 
