@@ -1,0 +1,24 @@
+#include "reportwindow.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a display the toolkit would abort: say so plainly instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "tovalune: não há ecrã disponível (DISPLAY ou WAYLAND_DISPLAY).\n");
+        return 1;
+    }
+#endif
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tovalune"));
+    QApplication::setApplicationName(QStringLiteral("Tovalune"));
+    QApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));
+    return runProgram(app, [](frmMain& window) {
+        window.setReportWindowOpener([&window](BaseDados& bd) { openReportWindow(bd, &window); });
+    });
+}

@@ -1,0 +1,127 @@
+#include "startup.h"
+
+#include "apperror.h"
+#include "completiondialog.h"
+#include "configligacao.h"
+#include "mod_main.h"
+#include "passwordprompt.h"
+#include "systemservices.h"
+#include "tools.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTimer>
+#include <cstdio>
+
+std::unique_ptr<RunningProgram> Main(const QString& commandLineText, PasswordProvider passwords)
+{
+    auto program = std::make_unique<RunningProgram>();
+    {
+        const SistemaFicheiros files;
+        const PastasSistema folders;
+        program->FicheiroConfig =
+            deriveConfigFile(commandLineText, folders.baseFolder(), programFolder(), files);
+    }
+    program->bd = AbreBaseDados(program->FicheiroConfig, programFolder(), std::move(passwords));
+
+    QString versionText;
+    {
+        VersaoApp version;
+        version.setVersion(programVersionNumber());
+        versionText = version.versionText();
+    }
+
+    program->mainWindow = std::make_unique<frmMain>();
+    program->mainWindow->setBd(program->bd.get());
+    program->mainWindow->show();
+    program->mainWindow->getNomeEmpresa();
+    program->mainWindow->statusPanel(6)->setText(versionStatusText(versionText));
+    return program;
+}
+
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QLatin1String("offscreen")
+           && platform != QLatin1String("minimal");
+}
+
+void reportStartupError(const AppError& error)
+{
+    std::fprintf(stderr, "tovalune: %s\n", Tools::errorReportText(error).toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (hasDisplay())
+        Tools::showErrorReport(error);
+}
+
+namespace {
+
+// The window as a user sees it: a title bar with its caption drawn by the
+// style above the window's own picture (there may be no window manager to
+// draw one).
+QImage pictureOf(QWidget& window)
+{
+    const QPixmap client = window.grab();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&window);
+    bar.text = window.windowTitle();
+    bar.icon = window.windowIcon();
+    bar.titleBarState = Qt::WindowNoState;
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    bar.subControls = QStyle::SC_All;
+    bar.state |= QStyle::State_Active;
+    const int barHeight = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window);
+    bar.rect = QRect(0, 0, client.width(), barHeight);
+
+    QImage image(client.width(), client.height() + barHeight, QImage::Format_ARGB32);
+    image.fill(window.palette().color(QPalette::Window));
+    QPainter painter(&image);
+    window.style()->drawComplexControl(QStyle::CC_TitleBar, &bar, &painter, &window);
+    painter.drawPixmap(0, barHeight, client);
+    return image;
+}
+
+} // namespace
+
+int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure)
+{
+    const bool display = hasDisplay();
+    ConfigLigacao::setCompletionPrompt(display ? CompletionPrompt(&CompletionDialog::ask)
+                                               : CompletionPrompt());
+    LoginPasswords passwords(display);
+
+    std::unique_ptr<RunningProgram> program;
+    try {
+        program = Main(commandLineText(app.arguments()), passwords.provider());
+        passwords.loginSucceeded();
+    } catch (const AppError& e) {
+        passwords.loginFailed(e);
+        reportStartupError(e);
+        return 1;
+    } catch (const std::exception& e) {
+        reportStartupError(AppError(AppError::InvalidArgument, QString::fromLocal8Bit(e.what())));
+        return 1;
+    }
+
+    frmMain& window = *program->mainWindow;
+    if (configure)
+        configure(window);
+    // Closing the main window ends the program at once.
+    QObject::connect(&window, &frmMain::unloaded, &app, &QCoreApplication::quit);
+
+    const QString screenshot = qEnvironmentVariable("TOVALUNE_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(500, &window, [&window, screenshot] {
+            const bool saved = pictureOf(window).save(screenshot);
+            if (!saved)
+                std::fprintf(stderr, "tovalune: não foi possível gravar %s\n",
+                             screenshot.toLocal8Bit().constData());
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return app.exec();
+}
