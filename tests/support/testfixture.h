@@ -83,8 +83,8 @@
 //   V30a60 0.19, V30 28.70, NV30 63.16, NV30a60 6.97, NV60a90 0.19,
 //   NV90a180 0.19, NV180 0.10.
 //   detail: 39 lines (A01 20, B01 4, C01 2, H1 2, and one for each of 1, 10, 2, 3,
-//   D01, E01, N01, Q'1, S01, Z1, Z2) then z/TOTAL, whose
-//   buckets equal the summary's TOTAL row.
+//   D01, E01, N01, Q'1, S01, Z1, Z2) then z/TOTAL: the summary's TOTAL plus
+//   C01's lines (V30 346.30, NV30 602), the others as in the summary.
 namespace TestFixture {
 
 QDate referenceDate();
