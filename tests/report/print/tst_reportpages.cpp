@@ -1,0 +1,93 @@
+#include "gridpagelayout.h"
+#include "gridpdf.h"
+#include "pdftext.h"
+#include "reportgridmodel.h"
+#include "reportprint.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The report's pages from the grid model itself, as the window and the
+// command-line tool print them.
+class TestReportPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modelPagesMatchItsContent_data();
+    void modelPagesMatchItsContent();
+    void detailFromGridModel();
+    void summaryFromGridModel();
+};
+
+void TestReportPages::modelPagesMatchItsContent_data()
+{
+    QTest::addColumn<bool>("summary");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("summary") << true << 503;
+    QTest::newRow("detail") << false << 521;
+}
+
+void TestReportPages::modelPagesMatchItsContent()
+{
+    QFETCH(bool, summary);
+    QFETCH(int, rows);
+    const std::unique_ptr<GridModel> grid = reportGrid(summary, rows);
+    const SampleGridContent sample = summary ? SampleGridContent::summary(rows - 3)
+                                             : SampleGridContent::detail((rows - 1) / 13, 13);
+    QCOMPARE(grid->displayRowCount(), sample.displayRowCount());
+    QCOMPARE(grid->visibleColumns().size(), sample.visibleColumns().size());
+
+    const GridPrintSettings settings = ReportPrint::settings(summary, QDate(2024, 3, 5));
+    const GridPageLayout fromModel(*grid, settings);
+    const GridPageLayout fromSample(sample, settings);
+    QCOMPARE(fromModel.pageCount(), fromSample.pageCount());
+    for (int page = 0; page < fromModel.pageCount(); ++page) {
+        QCOMPARE(fromModel.firstRow(page), fromSample.firstRow(page));
+        QCOMPARE(fromModel.pageText(page), fromSample.pageText(page));
+    }
+}
+
+void TestReportPages::detailFromGridModel()
+{
+    const std::unique_ptr<GridModel> grid = reportGrid(false, 40 * 13 + 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("detalhe.pdf"));
+    writeGridPdf(*grid, ReportPrint::settings(false, QDate(2024, 3, 5)), path);
+
+    const QStringList pages = pdfPages(path);
+    QVERIFY(pages.size() >= 3);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QStringList lines = textLines(pages[i]);
+        QCOMPARE(lines.at(0), QStringLiteral("Idade Saldos - Fornecedores"));
+        QCOMPARE(lines.at(1), QStringLiteral("Detalhe"));
+        const QString headings = lines.mid(3, 3).join(QLatin1Char(' '));
+        QVERIFY(headings.contains(QStringLiteral("IdDoc")));
+        QVERIFY(!headings.contains(QStringLiteral("Terceiro"))); // hidden columns stay off paper
+        QVERIFY(!headings.contains(QStringLiteral("Nome Fornecedor")));
+        QCOMPARE(lines.last(), QString::fromUtf8("Página: %1 de %2").arg(i + 1).arg(pages.size()));
+    }
+    QVERIFY(pages.first().contains(QStringLiteral("F00001/Fornecedor 1\n")));
+    const QStringList last = textLines(pages.last());
+    QCOMPARE(last.at(last.size() - 3), QStringLiteral("z/TOTAL"));
+    QVERIFY(last.at(last.size() - 2).startsWith(QStringLiteral("1,234,567.92")));
+}
+
+void TestReportPages::summaryFromGridModel()
+{
+    const std::unique_ptr<GridModel> grid = reportGrid(true, 203);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("resumo.pdf"));
+    writeGridPdf(*grid, ReportPrint::settings(true, QDate(2024, 3, 5)), path);
+
+    const QStringList pages = pdfPages(path);
+    QVERIFY(pages.size() >= 2);
+    const QStringList last = textLines(pages.last());
+    QVERIFY(last.at(last.size() - 3).startsWith(QStringLiteral("TOTAL ")));
+    QVERIFY(last.at(last.size() - 3).contains(QStringLiteral("9,876,543.23")));
+    QVERIFY(last.at(last.size() - 2).startsWith(QStringLiteral("% ")));
+    QVERIFY(last.at(last.size() - 2).contains(QStringLiteral("100.00")));
+}
+
+QTEST_MAIN(TestReportPages)
+#include "tst_reportpages.moc"
