@@ -103,9 +103,20 @@ void GridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
 
 void GridHeaderView::refresh()
 {
-    updateGeometry();
-    emit geometriesChanged();
-    viewport()->update();
+    // Once the current settings are done: the tree view answers a geometry
+    // change by laying its rows out, which costs a pass over them.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshPending = false;
+            updateGeometry();
+            emit geometriesChanged();
+            viewport()->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void GridHeaderView::mousePressEvent(QMouseEvent* event)

@@ -18,7 +18,7 @@ public:
     // True while the user drags or double-clicks a section edge, so that the
     // grid can tell the user's resizing from its own.
     bool userResizing() const { return m_userResizing; }
-    // The style or the captions changed: recompute the height.
+    // The style or the captions changed: recompute the height (deferred).
     void refresh();
 
 protected:
@@ -35,4 +35,5 @@ private:
 
     GridModel& m_model;
     bool m_userResizing = false;
+    bool m_refreshPending = false;
 };

@@ -19,6 +19,7 @@ public:
         m_lines = lines;
     }
     void setRowHeight(int pixels) { m_rowHeight = pixels; }
+    int rowHeight() const { return m_rowHeight; }
     QColor cellBase() const { return m_base; }
     QColor lineColor() const { return m_lines; }
 
@@ -29,5 +30,5 @@ public:
 private:
     QColor m_base = Qt::white;
     QColor m_lines = Qt::lightGray;
-    int m_rowHeight = 18;
+    int m_rowHeight = 0;
 };

@@ -78,14 +78,17 @@ void GridView::applyColumns()
 void GridView::applyAppearance()
 {
     const GridModel& m = *m_model;
-    setFont(m.font());
+    // Only real changes: a font or palette change lays every row out again.
+    if (font() != m.font() || font().resolveMask() != m.font().resolveMask())
+        setFont(m.font());
 
     // The view's base colour is the grid's background around the cells;
     // the cells keep the platform's base unless a style colours them.
     const QPalette app = QGuiApplication::palette();
     QPalette p = palette();
     p.setColor(QPalette::Base, m.backColor().isValid() ? m.backColor() : app.color(QPalette::Base));
-    viewport()->setPalette(p);
+    if (viewport()->palette() != p)
+        viewport()->setPalette(p);
     viewport()->setAutoFillBackground(true);
 
     const GridStyle& normal = m.styles().item(QString::fromLatin1(GridStyleCollection::Normal));
@@ -98,12 +101,16 @@ void GridView::applyAppearance()
     const QFont cellFont = normal.font(m.font());
     const QFont groupFont =
         m.styles().item(QString::fromLatin1(GridStyleCollection::GroupHeader)).font(m.font());
-    const int height = qMax(QFontMetrics(cellFont).height(), QFontMetrics(groupFont).height()) + 4;
-    m_delegate->setRowHeight(qMax(height, style()->pixelMetric(QStyle::PM_IndicatorHeight) + 2));
-
+    const int height =
+        qMax(qMax(QFontMetrics(cellFont).height(), QFontMetrics(groupFont).height()) + 4,
+             style()->pixelMetric(QStyle::PM_IndicatorHeight) + 2);
+    // Laying out the rows costs a pass over them: only when their height
+    // changes, and deferred so that a run of settings costs one layout.
+    if (height != m_delegate->rowHeight()) {
+        m_delegate->setRowHeight(height);
+        scheduleDelayedItemsLayout();
+    }
     m_header->refresh();
-    updateGeometries();
-    scheduleDelayedItemsLayout();
     viewport()->update();
 }
 
@@ -122,11 +129,14 @@ void GridView::onSectionResized(int logicalIndex, int, int newSize)
 
 void GridView::doItemsLayout()
 {
-    QTreeView::doItemsLayout();
-    if (m_expandPending) {
-        m_expandPending = false;
-        QTreeView::expandAll();
+    if (!m_expandPending) {
+        QTreeView::doItemsLayout();
+        return;
     }
+    // New groups open expanded: one layout of every row, not two.
+    m_expandPending = false;
+    QTreeView::expandAll();
+    m_header->doItemsLayout();
 }
 
 void GridView::expandAllGroups()

@@ -23,6 +23,7 @@ private slots:
     void resultCellsCannotBeChanged();
     void keyboardMovesAndFolds();
     void userResizeUpdatesWidth();
+    void settingsCostOneRowLayout();
     void screenshot();
 };
 
@@ -313,6 +314,40 @@ void TestGridView::userResizeUpdatesWidth()
     QVERIFY(h->sectionSize(1) > Twips::toPixels(2800));
     // The grid's own sizing leaves the twips as set.
     QCOMPARE(grid->columns().item("Sel").width(), 500.0);
+}
+
+// Counts the passes over the rows that the tree view makes (a layout of an
+// empty or column-less grid costs nothing and is not counted).
+class CountingGridView : public GridView
+{
+public:
+    int layouts = 0;
+    void doItemsLayout() override
+    {
+        if (gridModel().rowCount() > 0 && gridModel().columnCount() > 0)
+            ++layouts;
+        GridView::doItemsLayout();
+    }
+};
+
+void TestGridView::settingsCostOneRowLayout()
+{
+    // Setting a result up touches every column several times; were each
+    // change laid out at once, every one would cost a pass over every row.
+    // What remains: the tree view lays out the bound rows when the column
+    // count changes, and the grouped rows once, expanded.
+    CountingGridView grid;
+    grid.resize(800, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    for (int run = 0; run < 2; ++run) {
+        QCoreApplication::processEvents();
+        grid.layouts = 0;
+        setUpDetail(grid);
+        QCoreApplication::processEvents();
+        QVERIFY2(grid.layouts <= 2, qPrintable(QString::number(grid.layouts)));
+        QVERIFY(grid.isExpanded(grid.gridModel().groupIndex(0)));
+    }
 }
 
 // Set TOVALUNE_GRID_SCREENSHOT to a file name to keep a picture of a
