@@ -1,0 +1,87 @@
+#include "spreadsheetexport.h"
+
+#include "apperror.h"
+#include "biff8workbook.h"
+#include "compoundfile.h"
+#include "gridcontent.h"
+#include "spreadsheetfile.h"
+#include "spreadsheetgrid.h"
+#include "xlsxworkbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace SpreadsheetExport {
+
+namespace {
+
+void writeXls(const GridContent& grid, QSaveFile& target)
+{
+    Biff8Workbook book;
+    SpreadsheetGrid::write(grid, book);
+    CompoundFile::write(target, QStringLiteral("Workbook"), book.finish());
+}
+
+// libxlsxwriter writes to a file of its own; that file is then copied
+// through the save file, which puts it in place only when complete.
+void writeXlsx(const GridContent& grid, QSaveFile& target)
+{
+    QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tovalune-XXXXXX.xlsx"));
+    if (!temporary.open())
+        throw SpreadsheetFile::writeError(temporary);
+    temporary.close();
+
+    XlsxWorkbook book(temporary.fileName());
+    SpreadsheetGrid::write(grid, book);
+    book.close();
+
+    QFile written(temporary.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        throw SpreadsheetFile::writeError(written);
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = written.read(chunk.data(), chunk.size());
+        if (n < 0)
+            throw SpreadsheetFile::writeError(written);
+        if (n == 0)
+            break;
+        SpreadsheetFile::write(target, chunk.constData(), n);
+    }
+}
+
+} // namespace
+
+QString failureMessage(const AppError& error)
+{
+    return QStringLiteral("Não foi possivel executar a exportação para Excel !\r\nErro: %1\r\n%2")
+        .arg(error.number())
+        .arg(error.description());
+}
+
+bool exceedsRowLimit(const GridContent& grid)
+{
+    return grid.dataRowCount() > MaxGridRows;
+}
+
+bool isXlsxPath(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
+}
+
+void write(const GridContent& grid, const QString& path)
+{
+    if (path.isEmpty())
+        throw AppError(AppError::FileError, QStringLiteral("Nome de ficheiro vazio."));
+    // Opened first, so that a target that cannot be written fails at once.
+    QSaveFile target(path);
+    SpreadsheetFile::open(target);
+    if (isXlsxPath(path))
+        writeXlsx(grid, target);
+    else
+        writeXls(grid, target);
+    SpreadsheetFile::commit(target);
+}
+
+} // namespace SpreadsheetExport

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class AppError;
+class GridContent;
+
+// The export of a grid's content to a spreadsheet file: the texts the user
+// sees around it and the choice of format by the file name.
+namespace SpreadsheetExport {
+
+// Grids with more rows than this are not exported.
+inline constexpr qsizetype MaxGridRows = 65534;
+
+inline const QString TooManyRowsMessage =
+    QStringLiteral("Não é possivel exportar para excel grelhas com mais de 65534 linhas!");
+inline const QString FileFilter =
+    QStringLiteral("Ficheiros de excel (*.xls)|*.xls|Livro do Excel (*.xlsx)|*.xlsx");
+inline const QString ReplaceQuestion = QStringLiteral("O ficheiro já existe. Deseja substituí-lo?");
+
+// "Não foi possivel executar a exportação para Excel !", then the error's
+// number and its description, each on its own line (CR LF).
+QString failureMessage(const AppError& error);
+
+bool exceedsRowLimit(const GridContent& grid);
+
+// A path ending in ".xlsx", in any case, gets an OOXML workbook; any other
+// path a BIFF8 (.xls) workbook. The path is used as given.
+bool isXlsxPath(const QString& path);
+
+// Writes the grid's content to the path, replacing the file only once the
+// new one is complete: on failure an existing file is left as it was.
+// Throws AppError.
+void write(const GridContent& grid, const QString& path);
+
+} // namespace SpreadsheetExport

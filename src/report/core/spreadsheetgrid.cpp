@@ -1,0 +1,253 @@
+#include "spreadsheetgrid.h"
+
+#include "apperror.h"
+#include "currency.h"
+#include "gridcontent.h"
+#include "gridformat.h"
+#include "spreadsheetsink.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
+namespace SpreadsheetGrid {
+
+namespace {
+
+bool isNumberPatternChar(QChar c)
+{
+    return c == u'#' || c == u'0' || c == u',' || c == u'.';
+}
+
+// Literal text in a format code: each character escaped, so that none of
+// them is read as a code.
+QString literal(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (QChar c : text) {
+        out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString cut(const QString& text)
+{
+    if (text.size() <= MaxCellText)
+        return text;
+    qsizetype length = MaxCellText;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+// The format ids of one column's cells.
+struct ColumnFormats
+{
+    int number = 0;
+    int date = 0;
+    int empty = 0; // a null cell keeps the format of the column's type
+};
+
+// Adds each distinct format once.
+class FormatTable
+{
+public:
+    explicit FormatTable(SheetSink& sink) : m_sink(sink) {}
+
+    int id(const SheetFormat& format)
+    {
+        const auto it = std::find(m_formats.begin(), m_formats.end(), format);
+        if (it != m_formats.end())
+            return m_ids[size_t(it - m_formats.begin())];
+        m_formats.push_back(format);
+        m_ids.push_back(m_sink.addFormat(format));
+        return m_ids.back();
+    }
+
+private:
+    SheetSink& m_sink;
+    std::vector<SheetFormat> m_formats;
+    std::vector<int> m_ids;
+};
+
+} // namespace
+
+QString headingText(const QString& caption)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines;
+    for (const QString& line : caption.split(lineBreak)) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines.append(trimmed);
+    }
+    return lines.join(u' ');
+}
+
+QString numberFormat(QStringView pattern)
+{
+    qsizetype first = 0;
+    while (first < pattern.size() && !isNumberPatternChar(pattern[first]))
+        ++first;
+    if (first == pattern.size())
+        return QString();
+    qsizetype last = pattern.size() - 1;
+    while (!isNumberPatternChar(pattern[last]))
+        --last;
+
+    const QStringView body = pattern.sliced(first, last - first + 1);
+    const qsizetype dot = body.indexOf(u'.');
+    const QStringView whole = dot < 0 ? body : body.first(dot);
+    const QStringView fraction = dot < 0 ? QStringView() : body.sliced(dot + 1);
+
+    const bool grouping = whole.contains(u',');
+    const qsizetype wholeZeros = whole.count(u'0');
+    // Four places are enough to show where the thousands separator goes.
+    const qsizetype places = std::max<qsizetype>(grouping ? 4 : 1, wholeZeros);
+    QString code = QString(places - wholeZeros, u'#') + QString(wholeZeros, u'0');
+    if (grouping)
+        code.insert(places - 3, u',');
+
+    // Places up to the last '0' always show; '#' places after it only when
+    // not zero.
+    const qsizetype shown = fraction.lastIndexOf(u'0') + 1;
+    const qsizetype optional = fraction.sliced(shown).count(u'#');
+    if (shown + optional > 0)
+        code += u'.' + QString(shown, u'0') + QString(optional, u'#');
+
+    return literal(pattern.first(first)) + code + literal(pattern.sliced(last + 1));
+}
+
+QString dateFormat(QStringView pattern)
+{
+    QString code;
+    code.reserve(pattern.size());
+    for (QChar c : pattern) {
+        const QChar lower = c.toLower();
+        if (lower == u'd' || lower == u'm' || lower == u'y' || lower == u'h' || lower == u's')
+            code += lower;
+        else if (lower == u'n')
+            code += u'm'; // minutes: "m" right after hours or before seconds
+        else if (QStringView(u" -/:.,").contains(c))
+            code += c;
+        else
+            code += literal(QStringView(&c, 1));
+    }
+    return code;
+}
+
+std::optional<double> dateSerial(const QDateTime& value)
+{
+    const QDate date = value.date();
+    if (!date.isValid() || date.year() < 1900)
+        return std::nullopt;
+    qint64 days = QDate(1899, 12, 30).daysTo(date);
+    // The 1900 system counts a 29 February 1900 that did not exist.
+    if (date < QDate(1900, 3, 1))
+        --days;
+    const QTime time = value.time();
+    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0;
+    return double(days) + fraction;
+}
+
+double widthInCharacters(double twips)
+{
+    // The sheet's default font is larger than the grid's 7-point one: about
+    // 90 twips a character keeps every amount of a column visible.
+    return twips / 90.0;
+}
+
+void write(const GridContent& grid, SheetSink& sink)
+{
+    const QList<GridColumn> columns = grid.visibleColumns();
+    const qsizetype displayRows = grid.displayRowCount();
+    if (columns.size() > sink.maxColumns())
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("A grelha tem %1 colunas e o formato do ficheiro admite %2.")
+                           .arg(columns.size())
+                           .arg(sink.maxColumns()));
+    if (displayRows + 1 > sink.maxRows())
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("A grelha tem %1 linhas com o cabeçalho e o formato .xls "
+                                      "admite %2 por folha. Exporte para um livro .xlsx.")
+                           .arg(displayRows + 1)
+                           .arg(sink.maxRows()));
+
+    FormatTable formats(sink);
+    const int headingFormat = formats.id({true, true, {}});
+    const int groupFormat = formats.id({true, false, {}});
+    const int textFormat = formats.id({});
+    std::vector<ColumnFormats> columnFormats;
+    columnFormats.reserve(size_t(columns.size()));
+    for (const GridColumn& column : columns) {
+        const bool ownNumber = column.type == GridColumnType::Currency && !column.format.isEmpty();
+        const bool ownDate = column.type == GridColumnType::Date && !column.format.isEmpty();
+        ColumnFormats f;
+        f.number = formats.id({false, false, ownNumber ? numberFormat(column.format) : QString()});
+        f.date = formats.id(
+            {false, false,
+             dateFormat(ownDate ? QStringView(column.format) : GridFormat::DatePattern)});
+        f.empty = column.type == GridColumnType::Currency ? f.number
+                  : column.type == GridColumnType::Date   ? f.date
+                                                          : textFormat;
+        columnFormats.push_back(f);
+    }
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].width > 0)
+            sink.setColumnWidth(c, widthInCharacters(columns[c].width));
+
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString heading = headingText(columns[c].caption);
+        if (heading.isEmpty())
+            sink.writeBlank(0, c, headingFormat);
+        else
+            sink.writeString(0, c, cut(heading), headingFormat);
+    }
+
+    const int currencyType = QMetaType::fromType<Currency>().id();
+    for (qsizetype r = 0; r < displayRows; ++r) {
+        const int row = int(r + 1);
+        if (grid.isGroupHeader(r)) {
+            if (!columns.isEmpty())
+                sink.writeString(row, 0, cut(grid.groupHeaderText(r)), groupFormat);
+            continue;
+        }
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant value = grid.value(r, c);
+            const ColumnFormats& f = columnFormats[size_t(c)];
+            const int type = value.userType();
+            if (value.isNull()) {
+                sink.writeBlank(row, c, f.empty);
+            } else if (type == currencyType) {
+                sink.writeNumber(row, c, value.value<Currency>().toDouble(), f.number);
+            } else if (type == QMetaType::QString) {
+                const QString text = value.toString();
+                if (text.isEmpty())
+                    sink.writeBlank(row, c, f.empty);
+                else
+                    sink.writeString(row, c, cut(text), textFormat);
+            } else if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+                const QDateTime when = type == QMetaType::QDate ? value.toDate().startOfDay(Qt::UTC)
+                                                                : value.toDateTime();
+                if (const auto serial = dateSerial(when))
+                    sink.writeNumber(row, c, *serial, f.date);
+                else
+                    sink.writeString(row, c, grid.displayText(r, c), textFormat);
+            } else if (type == QMetaType::Bool) {
+                sink.writeBoolean(row, c, value.toBool(), textFormat);
+            } else if (type == QMetaType::Int || type == QMetaType::LongLong ||
+                       type == QMetaType::Double || type == QMetaType::UInt ||
+                       type == QMetaType::ULongLong) {
+                sink.writeNumber(row, c, value.toDouble(), f.number);
+            } else {
+                sink.writeString(row, c, cut(grid.displayText(r, c)), textFormat);
+            }
+        }
+    }
+}
+
+} // namespace SpreadsheetGrid

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+class GridContent;
+class SheetSink;
+
+// What a grid shows, as the cells of one worksheet: a heading row with the
+// captions, then every display row (group headers as text rows in the first
+// column). Amounts are numbers and dates are dates, each with the spreadsheet
+// counterpart of its column's display format; null cells are empty.
+namespace SpreadsheetGrid {
+
+// Longest text a spreadsheet cell holds; longer texts are cut.
+inline constexpr int MaxCellText = 32767;
+
+// A caption on one line: its lines, trimmed, joined by one blank
+// ("Vencido \r\n>180 dias" -> "Vencido >180 dias").
+QString headingText(const QString& caption);
+
+// The spreadsheet format code of a grid number pattern ("###,###.#0" ->
+// "#,###.00": grouping, two decimals always, no digit forced before the
+// separator). Text around the pattern is kept as literal text.
+QString numberFormat(QStringView gridPattern);
+// The spreadsheet format code of a grid date pattern ("dd-mm-yyyy" ->
+// "dd-mm-yyyy"; minutes "nn" become "mm").
+QString dateFormat(QStringView gridPattern);
+
+// Serial day number in the 1900 date system (with its phantom 29 February
+// 1900), the time as the fraction of the day. Dates before 1900 have none.
+std::optional<double> dateSerial(const QDateTime& value);
+
+// Column width in characters of the sheet's default font, from twips.
+double widthInCharacters(double twips);
+
+// Writes the grid into the sheet. Throws AppError when the grid does not fit
+// the sheet's limits (nothing is written then) or the sink fails.
+void write(const GridContent& grid, SheetSink& sink);
+
+} // namespace SpreadsheetGrid

@@ -1,0 +1,98 @@
+#include "xlsxworkbook.h"
+
+#include "apperror.h"
+
+#include <QDir>
+#include <QFile>
+#include <xlsxwriter.h>
+
+namespace {
+
+// libxlsxwriter reports errors by number; they become ours with its text.
+void check(lxw_error error)
+{
+    if (error != LXW_NO_ERROR)
+        throw AppError(AppError::FileError, QStringLiteral("Erro ao criar o livro .xlsx: %1")
+                                                .arg(QString::fromUtf8(lxw_strerror(error))));
+}
+
+} // namespace
+
+XlsxWorkbook::XlsxWorkbook(const QString& filePath, const QString& sheetName) : m_filePath(filePath)
+{
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    m_workbook = workbook_new_opt(QFile::encodeName(filePath).constData(), &options);
+    if (!m_workbook)
+        throw AppError(AppError::FileError,
+                       QStringLiteral("Não foi possível criar o livro .xlsx %1")
+                           .arg(QDir::toNativeSeparators(filePath)));
+    m_sheet = workbook_add_worksheet(m_workbook, sheetName.toUtf8().constData());
+    if (!m_sheet) {
+        lxw_workbook_free(m_workbook);
+        m_workbook = nullptr;
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("Nome de folha inválido: \"%1\"").arg(sheetName));
+    }
+}
+
+XlsxWorkbook::~XlsxWorkbook()
+{
+    if (m_workbook)
+        lxw_workbook_free(m_workbook);
+}
+
+int XlsxWorkbook::addFormat(const SheetFormat& sheetFormat)
+{
+    lxw_format* f = workbook_add_format(m_workbook);
+    if (!f)
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    if (sheetFormat.bold)
+        format_set_bold(f);
+    if (sheetFormat.centered)
+        format_set_align(f, LXW_ALIGN_CENTER);
+    if (!sheetFormat.numberFormat.isEmpty())
+        format_set_num_format(f, sheetFormat.numberFormat.toUtf8().constData());
+    m_formats.push_back(f);
+    return int(m_formats.size() - 1);
+}
+
+lxw_format* XlsxWorkbook::format(int id) const
+{
+    return id >= 0 && size_t(id) < m_formats.size() ? m_formats[size_t(id)] : nullptr;
+}
+
+void XlsxWorkbook::setColumnWidth(int column, double characters)
+{
+    check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), characters, nullptr));
+}
+
+void XlsxWorkbook::writeString(int row, int column, const QString& text, int id)
+{
+    m_utf8 = text.toUtf8();
+    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_utf8.constData(),
+                                 format(id)));
+}
+
+void XlsxWorkbook::writeNumber(int row, int column, double value, int id)
+{
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, format(id)));
+}
+
+void XlsxWorkbook::writeBoolean(int row, int column, bool value, int id)
+{
+    check(worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(column), value ? 1 : 0,
+                                  format(id)));
+}
+
+void XlsxWorkbook::writeBlank(int row, int column, int id)
+{
+    check(worksheet_write_blank(m_sheet, lxw_row_t(row), lxw_col_t(column), format(id)));
+}
+
+void XlsxWorkbook::close()
+{
+    lxw_workbook* workbook = m_workbook;
+    m_workbook = nullptr; // closing frees it, whatever the outcome
+    check(workbook_close(workbook));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "spreadsheetsink.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+// An OOXML workbook (.xlsx) with one worksheet, written by libxlsxwriter in
+// its constant-memory mode: each finished row goes to a temporary file, so
+// memory does not grow with the number of rows. Texts are written inline.
+//
+// libxlsxwriter writes to a path of its own choosing on close(); the caller
+// moves the file into place.
+class XlsxWorkbook final : public SheetSink
+{
+public:
+    explicit XlsxWorkbook(const QString& filePath,
+                          const QString& sheetName = QStringLiteral("Folha1"));
+    ~XlsxWorkbook() override;
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    int maxRows() const override { return 1048576; }
+    int maxColumns() const override { return 16384; }
+    int addFormat(const SheetFormat& format) override;
+    void setColumnWidth(int column, double characters) override;
+    void writeString(int row, int column, const QString& text, int format) override;
+    void writeNumber(int row, int column, double value, int format) override;
+    void writeBoolean(int row, int column, bool value, int format) override;
+    void writeBlank(int row, int column, int format) override;
+
+    // Writes the file. Throws AppError.
+    void close();
+
+private:
+    lxw_format* format(int id) const;
+
+    QString m_filePath;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    std::vector<lxw_format*> m_formats;
+    QByteArray m_utf8;
+};
