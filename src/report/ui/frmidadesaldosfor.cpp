@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <memory>
+#include <utility>
 
 frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
     : QDialog(parent), bd(database)
@@ -252,17 +253,39 @@ void frmIdadeSaldosFor::btLista_Click(int index)
         lista.setColumnWidth(1, 1500);
         lista.setColumnWidth(2, 4500);
         const QString codigo = lista.mostrar(this);
+        // The keyboard comes back to this window before the field takes the focus.
+        activateWindow();
         if (!codigo.isEmpty()) {
             field->setText(codigo);
             field->setSelection(0, int(codigo.size()));
             field->setFocus();
-            Tools::EnviaTeclas(QStringLiteral("{TAB}"));
+            sendKeysWhenActive(QStringLiteral("{TAB}"));
         } else {
             field->setFocus();
         }
     } catch (const AppError& error) {
         Tools::showErrorReport(error, this);
     }
+}
+
+// Keys go to the focused control of the active window. When the pick list
+// has just closed, the window system gives the keyboard back to this window
+// a moment later: the keys wait for that.
+void frmIdadeSaldosFor::sendKeysWhenActive(const QString& keys)
+{
+    if (isActiveWindow()) {
+        Tools::EnviaTeclas(keys);
+        return;
+    }
+    m_keysOnActivation = keys;
+}
+
+bool frmIdadeSaldosFor::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_keysOnActivation.isEmpty())
+        Tools::EnviaTeclas(std::exchange(m_keysOnActivation, QString()));
+    return handled;
 }
 
 void frmIdadeSaldosFor::btImp_Click() {}

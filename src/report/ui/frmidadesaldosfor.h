@@ -49,6 +49,7 @@ public:
     const frmIdadeSaldosForUi& ui() const { return m_ui; }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -82,6 +83,7 @@ private:
     void Act_Lista_Campos();
 
     QList<int> tickedPortfolioBoxes() const;
+    void sendKeysWhenActive(const QString& keys);
     // What the controls hold, as the queries read it.
     Ageing::AgeingRequest request();
 
@@ -89,4 +91,5 @@ private:
     frmIdadeSaldosForUi m_ui;
     bool m_haGrupos = false;
     bool m_todosGrupos = true;
+    QString m_keysOnActivation;
 };

@@ -16,6 +16,20 @@
 
 namespace {
 
+// Tab leaves the date picker, as it leaves every other control; the arrow keys
+// move between day, month and year.
+class DatePicker : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        return QAbstractSpinBox::focusNextPrevChild(next);
+    }
+};
+
 // Every property is set explicitly, so that no control inherits the bold
 // caption font of the group box it sits in.
 QFont font(const QString& family, double points, bool bold = false)
@@ -114,7 +128,7 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     GroupBox2 = groupBox(window, "GroupBox2", QStringLiteral("Limites "), 240, 45, 4395, 1575);
     Label2[5] = label(GroupBox2, QStringLiteral("Label2_5"), QStringLiteral("Data Referência"), 180,
                       240, 1410, 195);
-    DTPicker1 = new QDateEdit(GroupBox2);
+    DTPicker1 = new DatePicker(GroupBox2);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setToolTip(QStringLiteral("Data Referência."));
     DTPicker1->setFont(font(QStringLiteral("Arial"), 8.25));
@@ -142,6 +156,15 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
         Option1[i]->setToolTip(QStringLiteral("Opção consulta."));
         Option1[i]->setFont(verdana());
         place(Option1[i], 180, i == 0 ? 360 : 720, 1275, 195);
+    }
+    // Tab stops at the selected option of the pair, as the arrow keys change it.
+    for (QRadioButton* option : Option1) {
+        QObject::connect(option, &QRadioButton::toggled, option, [this, option](bool on) {
+            if (!on)
+                return;
+            for (QRadioButton* other : Option1)
+                other->setFocusPolicy(other == option ? Qt::StrongFocus : Qt::ClickFocus);
+        });
     }
     btCarga = button(GroupBox1, QStringLiteral("btCarga"), QStringLiteral("&Consultar"),
                      QStringLiteral("Consultar"), buttonFont, 2040, 1020, 1095, 360);

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "basedados.h"
+#include "connectionstring.h"
+#include "embeddeddatabase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// Helpers of the report window's tests: small databases made from the
+// catalogue schema, and the driving of modal boxes.
+namespace WindowTest {
+
+inline QByteArray schemaScript()
+{
+    QFile f(QStringLiteral(TOVALUNE_SOURCE_DIR "/data/Catalogos/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("schema.sql not found");
+    return f.readAll();
+}
+
+// A new SQLite file with the schema and the given rows.
+inline QString createDatabase(const QString& path, const QByteArray& rows)
+{
+    EmbeddedDatabase::runScript(path, schemaScript());
+    if (!rows.isEmpty())
+        EmbeddedDatabase::runScript(path, rows);
+    return path;
+}
+
+inline std::unique_ptr<BaseDados> open(const QString& path)
+{
+    StringLigacao s;
+    s.setProvider(QStringLiteral("MSDataShape"));
+    s.setNumericOption(1);
+    s.setPart(1, QStringLiteral("sqlite"));
+    s.setPart(2, QStringLiteral("(local)"));
+    s.setPart(3, path);
+    s.setPart(4, QString());
+    auto bd = std::make_unique<BaseDados>();
+    bd->Ligar(s.connectionString());
+    return bd;
+}
+
+// Waits (polling the event loop) for a modal widget other than `except` to
+// come up, then runs `action` on it. Arm it before the call that opens the box.
+class ModalHandler : public QObject
+{
+public:
+    explicit ModalHandler(std::function<void(QWidget*)> action, QWidget* except = nullptr)
+        : m_action(std::move(action)), m_except(except)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+    bool handled() const { return m_handled; }
+    int count() const { return m_count; }
+    void setRepeat(bool repeat) { m_repeat = repeat; }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_except || modal == m_last)
+            return;
+        m_last = modal;
+        ++m_count;
+        m_handled = true;
+        if (!m_repeat)
+            m_timer.stop();
+        m_action(modal);
+    }
+
+    std::function<void(QWidget*)> m_action;
+    QWidget* m_except;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+    bool m_handled = false;
+    bool m_repeat = false;
+    int m_count = 0;
+};
+
+// The text and title of a message box, then closes it with its default button.
+struct MessageSeen
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+inline std::function<void(QWidget*)> recordAndAccept(MessageSeen& seen)
+{
+    return [&seen](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            if (QPushButton* button = box->defaultButton())
+                button->click();
+            else
+                box->accept();
+        } else {
+            w->close();
+        }
+    };
+}
+
+} // namespace WindowTest
