@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+// The command-line front end of the ageing report:
+//
+//   tovalune-report [--config FILE] [--resumo | --detalhe] [--data YYYY-MM-DD]
+//                   [--de CODE] [--ate CODE] [--carteiras 1,3] [--grupos G1,G2]
+//                   [--sql] [--saida FILE.csv]
+//
+// Writes the summary (default) or the detail as CSV to out, or to the file of
+// --saida; --sql writes the SQL Server statement instead and connects nowhere.
+// Messages go to err.
+namespace ReportTool {
+
+enum Status : int
+{
+    Written = 0, // the report (or the statement) was written
+    NoData = 1,  // the query returned no rows
+    Usage = 2,   // bad arguments: a usage message was written
+    Failure = 3, // configuration, database or file error
+};
+
+// arguments as main receives them, the program name first.
+int run(const QStringList& arguments, QIODevice& out, QIODevice& err);
+
+// The usage text.
+QString usage();
+
+} // namespace ReportTool

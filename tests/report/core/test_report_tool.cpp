@@ -1,0 +1,206 @@
+// tovalune-report run as a program on the fixture database.
+#include "testfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll()
+                                       : QByteArray("<missing " + path.toUtf8() + '>');
+}
+
+QByteArray golden(const char* name)
+{
+    return readFile(QStringLiteral(TOVALUNE_SOURCE_DIR "/tests/data/") + QString::fromLatin1(name));
+}
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+} // namespace
+
+class TestReportTool : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_config;
+
+    Run run(const QStringList& arguments, const QString& configHome = QString()) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                   configHome.isEmpty() ? m_dir.filePath(QStringLiteral("config")) : configHome);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_dir.path());
+        p.start(Program, arguments);
+        if (!p.waitForFinished(30000))
+            return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+    static QByteArray writeConfig(const QString& path, const QString& database)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return "cannot write " + path.toUtf8();
+        f.write("[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" + database.toUtf8() +
+                "\nUser=\n");
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QFile::exists(Program));
+        const QString database = TestFixture::create(m_dir.path());
+        m_config = m_dir.filePath(QStringLiteral("fixture.qor"));
+        QCOMPARE(writeConfig(m_config, database), QByteArray());
+    }
+
+    void summaryCsv()
+    {
+        const Run r = run({"--config", m_config, "--data", "2024-01-31"});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, golden("ageing_cli_resumo.csv"));
+    }
+
+    void detailToFile()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("detalhe.CSV"));
+        const Run r = run({"--config", m_config, "--detalhe", "--data=2024-01-31", "--de", "A01",
+                           "--ate", "C01", "--saida", file});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(readFile(file), golden("ageing_cli_detalhe.csv"));
+    }
+
+    // A bare name is found where the program looks for its configuration.
+    void bareConfigName()
+    {
+        const QString home = m_dir.filePath(QStringLiteral("bare"));
+        QCOMPARE(writeConfig(home + QStringLiteral("/Velkor/outro.qor"),
+                             m_dir.filePath(QStringLiteral("fixture.sqlite"))),
+                 QByteArray());
+        const Run r = run({"--config", "outro.qor", "--data", "2024-01-31", "--de", "H1", "--ate",
+                           "H1", "--carteiras", ""},
+                          home);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains("\nH1;Metades;800.0000;"));
+    }
+
+    void groupsByCode()
+    {
+        const Run r = run({"--config", m_config, "--data", "2024-01-31", "--grupos", "o'k,G3"});
+        QCOMPARE(r.status, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 6); // heading, Q'1, blank, TOTAL, %, and the final newline
+        QVERIFY(lines[1].startsWith("Q'1;Aspas;7.0000;"));
+    }
+
+    void noData()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("nada.csv"));
+        const Run r = run({"--config", m_config, "--de", "X", "--ate", "X", "--saida", file});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(QString::fromUtf8(r.err),
+                 QString::fromUtf8("Não existe informação para as condições solicitadas!\n"));
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void statementOnly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("goldenFile");
+        QTest::newRow("summary") << QStringList{"--sql", "--data",  "2024-01-31",  "--de", "A",
+                                                "--ate", "O'Brien", "--carteiras", "1,3"}
+                                 << "ageing_resumo_todos_grupos.sql";
+        QTest::newRow("detail, some groups")
+            << QStringList{"--sql", "--detalhe", "--data",      "2024-01-31", "--de",     "A",
+                           "--ate", "O'Brien",   "--carteiras", "3,1",        "--grupos", "G1,O'K"}
+            << "ageing_detalhe_alguns_grupos.sql";
+    }
+    void statementOnly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, goldenFile);
+        // No configuration at all: --sql connects nowhere.
+        const Run r = run(arguments, m_dir.filePath(QStringLiteral("nowhere")));
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, golden(qPrintable(goldenFile)) + '\n');
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("nowhere"))));
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("impossible date") << QStringList{"--data", "2024-02-30"} << "Data inválida";
+        QTest::newRow("day-first date") << QStringList{"--data", "31-01-2024"} << "Data inválida";
+        QTest::newRow("unknown option") << QStringList{"--xpto"} << "Opção desconhecida: --xpto";
+        QTest::newRow("portfolio 0") << QStringList{"--carteiras", "0"} << "Carteira inválida";
+        QTest::newRow("portfolio 7") << QStringList{"--carteiras", "1,7"} << "Carteira inválida";
+        QTest::newRow("portfolio not a number")
+            << QStringList{"--carteiras", "um"} << "Carteira inválida";
+        QTest::newRow("both layouts") << QStringList{"--resumo", "--detalhe"} << "não ambos";
+        QTest::newRow("missing value") << QStringList{"--data"} << "Falta o valor de --data";
+        QTest::newRow("unsupported output")
+            << QStringList{"--saida", "x.pdf"} << "Formato de saída não suportado";
+        QTest::newRow("stray argument") << QStringList{"Tovalune.qor"} << "Argumento inesperado";
+        QTest::newRow("unknown group") << QStringList{"--grupos", "G9"} << "Grupo desconhecido";
+    }
+    void badArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run r = run(QStringList{"--config", m_config} + arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        const QString err = QString::fromUtf8(r.err);
+        QVERIFY2(err.startsWith(QStringLiteral("tovalune-report: ")) && err.contains(message),
+                 qPrintable(err));
+    }
+
+    void help()
+    {
+        const Run r = run({"--help"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.startsWith("Utilização: tovalune-report"));
+    }
+
+    void databaseError()
+    {
+        const QString config = m_dir.filePath(QStringLiteral("perdida.qor"));
+        QCOMPARE(writeConfig(config, m_dir.filePath(QStringLiteral("nao-existe.sqlite"))),
+                 QByteArray());
+        const Run r = run({"--config", config});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains("erro"), r.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportTool)
+#include "test_report_tool.moc"
