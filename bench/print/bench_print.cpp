@@ -2,7 +2,8 @@
 //
 //   bench_print            runs every case in a child process of its own (peak memory
 //                          is per process) and prints the table
-//   bench_print CASE ROWS  one case: "summary" (ROWS suppliers) or "detail" (ROWS lines)
+//   bench_print CASE ROWS [PDF]  one case: "summary" (ROWS rows) or "detail" (ROWS lines),
+//                          keeping its PDF when a path is given
 //
 // The grid is the real grid model over an in-memory recordset shaped like the
 // report's. The reference is the time to paint one page alone, measured in the
@@ -47,7 +48,7 @@ void resetPeak()
         file.write("5");
 }
 
-int runCase(const QString& kind, qsizetype rows)
+int runCase(const QString& kind, qsizetype rows, const QString& keepPdf)
 {
     const bool summary = kind == QLatin1String("summary");
     const std::unique_ptr<GridModel> grid = reportGrid(summary, rows);
@@ -103,7 +104,7 @@ int runCase(const QString& kind, qsizetype rows)
     resetPeak();
     const qint64 beforePdf = statusKb("VmRSS:");
     timer.restart();
-    writePdf(*pages, dir.filePath(QStringLiteral("bench.pdf")));
+    writePdf(*pages, keepPdf.isEmpty() ? dir.filePath(QStringLiteral("bench.pdf")) : keepPdf);
     const double pdfMs = timer.nsecsElapsed() / 1e6;
     const qint64 pdfKb = statusKb("VmHWM:") - beforePdf;
 
@@ -126,9 +127,10 @@ struct Result
 
 int main(int argc, char** argv)
 {
-    if (argc == 3) {
+    if (argc == 3 || argc == 4) {
         QApplication app(argc, argv);
-        return runCase(QString::fromLatin1(argv[1]), QByteArray(argv[2]).toLongLong());
+        return runCase(QString::fromLatin1(argv[1]), QByteArray(argv[2]).toLongLong(),
+                       argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     }
     QCoreApplication app(argc, argv);
     const QList<QPair<QString, qsizetype>> cases = {{QStringLiteral("summary"), 2003},

@@ -83,6 +83,7 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
     m_cell = band(m_settings.cellFont, m_typeScale);
     m_heading = band(m_settings.headingFont, m_typeScale);
     m_group = band(m_settings.groupHeaderFont, m_typeScale);
+    m_cellMetrics = std::make_shared<QFontMetricsF>(m_cell.font);
 
     m_paddingX = 40 * m_typeScale;
     m_paddingY = 20 * m_typeScale;
@@ -364,24 +365,31 @@ void GridPageLayout::paintCell(QPainter& painter, const QRectF& cell, int column
 {
     if (text.isEmpty())
         return;
+    // Placed by hand at the baseline: drawing into a rectangle would lay every
+    // cell's text out again, which is most of the cost of a page.
     const QRectF inner = cell.adjusted(m_paddingX, 0, -m_paddingX, 0);
+    const double baseline = cell.top() + (cell.height() - m_cell.lineHeight) / 2 + m_cell.ascent;
     const GridColumnType type = m_columns[column].type;
-    const QFontMetricsF metrics(m_cell.font);
-    const double width = metrics.horizontalAdvance(text);
     const Qt::Alignment align = cellAlignment(type);
-    if (width <= inner.width() || inner.width() <= 0) {
-        painter.drawText(inner, int(align), text);
+    const double width = m_cellMetrics->horizontalAdvance(text);
+    if (width > inner.width() && inner.width() > 0) {
+        if (type == GridColumnType::Text) {
+            painter.drawText(QPointF(inner.left(), baseline),
+                             m_cellMetrics->elidedText(text, Qt::ElideRight, inner.width()));
+            return;
+        }
+        // A figure is never cut: it is narrowed to fit its column.
+        painter.save();
+        painter.translate(inner.left(), baseline);
+        painter.scale(inner.width() / width, 1.0);
+        painter.drawText(QPointF(0, 0), text);
+        painter.restore();
         return;
     }
-    if (type == GridColumnType::Text) {
-        painter.drawText(inner, int(align),
-                         metrics.elidedText(text, Qt::ElideRight, inner.width()));
-        return;
-    }
-    // A figure is never cut: it is narrowed to fit its column.
-    painter.save();
-    painter.translate(inner.left(), inner.top());
-    painter.scale(inner.width() / width, 1.0);
-    painter.drawText(QRectF(0, 0, width, inner.height()), int(align), text);
-    painter.restore();
+    double x = inner.left();
+    if (align & Qt::AlignRight)
+        x = inner.right() - width;
+    else if (align & Qt::AlignHCenter)
+        x = inner.left() + (inner.width() - width) / 2;
+    painter.drawText(QPointF(x, baseline), text);
 }

@@ -4,11 +4,13 @@
 #include "gridprintsettings.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -92,6 +94,7 @@ private:
     Band m_cell;
     Band m_heading;
     Band m_group;
+    std::shared_ptr<const QFontMetricsF> m_cellMetrics;
     double m_headingHeight = 0;
     double m_dataRowHeight = 0;
     double m_groupRowHeight = 0;
