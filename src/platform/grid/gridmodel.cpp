@@ -97,7 +97,7 @@ void GridModel::columnsAboutToChange()
 void GridModel::columnsChanged()
 {
     bindFields();
-    if (m_groupKey.isEmpty() && !m_groups.empty())
+    if (m_groupKey.isEmpty() && m_groupField >= 0)
         buildGroups();
     m_looksValid = false;
     endResetModel();

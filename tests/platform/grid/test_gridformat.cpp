@@ -2,6 +2,7 @@
 #include "recordset.h"
 
 #include <QTest>
+#include <limits>
 
 // The amount and date formats every part of the program shows values with.
 class TestGridFormat : public QObject
@@ -11,6 +12,7 @@ class TestGridFormat : public QObject
 private slots:
     void amount_data();
     void amount();
+    void mostNegativeAmount();
     void otherNumberPatterns_data();
     void otherNumberPatterns();
     void date_data();
@@ -62,8 +64,8 @@ void TestGridFormat::amount_data()
                                          << "1.00";
     QTest::newRow("en large") << EnUs << "922337203685477.5807"
                               << "922,337,203,685,477.58";
-    QTest::newRow("en most negative") << EnUs << "-922337203685477.5808"
-                                      << "-922,337,203,685,477.58";
+    QTest::newRow("en large negative") << EnUs << "-922337203685477.5807"
+                                       << "-922,337,203,685,477.58";
 
     const QString nbsp(QChar(0x00A0));
     QTest::newRow("pt zero") << PtPt << "0"
@@ -88,6 +90,12 @@ void TestGridFormat::amount()
     QVERIFY(c);
     QCOMPARE(GridFormat::formatAmount(*c, locale), expected);
     QCOMPARE(GridFormat::formatNumber(*c, GridFormat::AmountPattern, locale), expected);
+}
+
+void TestGridFormat::mostNegativeAmount()
+{
+    QCOMPARE(GridFormat::formatAmount(Currency::fromRaw(std::numeric_limits<qint64>::min()), EnUs),
+             QStringLiteral("-922,337,203,685,477.58"));
 }
 
 void TestGridFormat::otherNumberPatterns_data()
