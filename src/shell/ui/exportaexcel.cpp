@@ -1,0 +1,87 @@
+#include "exportaexcel.h"
+
+#include "apperror.h"
+#include "gridcontent.h"
+#include "spreadsheetexport.h"
+#include "tools.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+#include <new>
+
+namespace Tools {
+
+namespace {
+
+// The export's boxes have an empty title.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, QString(), text, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+bool userAgreesToReplace(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return true;
+    // Closing the box counts as No.
+    return showBox(QMessageBox::Question, SpreadsheetExport::ReplaceQuestion,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void open(const QString& path)
+{
+    if (qEnvironmentVariable("TOVALUNE_NO_OPEN") == QLatin1String("1"))
+        return;
+    // Whether the system finds an application for it is not reported.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void showFailure(const AppError& error)
+{
+    showBox(QMessageBox::Critical, SpreadsheetExport::failureMessage(error), QMessageBox::Ok,
+            QMessageBox::Ok);
+}
+
+} // namespace
+
+void ExportaExcel(const GridContent& grid)
+{
+    ExportaExcel(grid, [](const QString& filtro) { return EscolheFicheiro(filtro); });
+}
+
+void ExportaExcel(const GridContent& grid,
+                  const std::function<QString(const QString& filtro)>& escolheFicheiro)
+{
+    try {
+        if (SpreadsheetExport::exceedsRowLimit(grid)) {
+            showBox(QMessageBox::Information, SpreadsheetExport::TooManyRowsMessage,
+                    QMessageBox::Ok, QMessageBox::Ok);
+            return;
+        }
+        const QString path = escolheFicheiro(SpreadsheetExport::FileFilter);
+        if (path.isEmpty())
+            return;
+        if (!userAgreesToReplace(path))
+            return;
+        SpreadsheetExport::write(grid, path);
+        open(path);
+    } catch (const AppError& error) {
+        showFailure(error);
+    } catch (const std::bad_alloc&) {
+        showFailure(AppError(7, QStringLiteral("Memória insuficiente.")));
+    } catch (const std::exception& error) {
+        showFailure(AppError(AppError::InvalidArgument, QString::fromLocal8Bit(error.what())));
+    }
+}
+
+} // namespace Tools

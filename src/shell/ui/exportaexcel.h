@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class GridContent;
+
+namespace Tools {
+
+// Writes what the grid shows to an Excel file the user names and opens it
+// with the application registered for it. Grids of more than 65534 rows are
+// refused before any dialog; a cancelled dialog does nothing; an existing file
+// is replaced only after the user agrees. Every error ends in one message
+// with its number and description; nothing is passed on to the caller.
+// The file is not opened when the environment sets TOVALUNE_NO_OPEN=1.
+void ExportaExcel(const GridContent& grid);
+
+// The same with another file chooser in place of EscolheFicheiro: it gets
+// the filter and gives the path, or the empty text for a cancel.
+void ExportaExcel(const GridContent& grid,
+                  const std::function<QString(const QString& filtro)>& escolheFicheiro);
+
+} // namespace Tools

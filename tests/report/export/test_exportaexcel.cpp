@@ -1,0 +1,309 @@
+// Tools::ExportaExcel as the user meets it: the row limit, the file dialog,
+// the replace question and the one failure message, all driven through the
+// modal widgets they show.
+
+#include "apperror.h"
+#include "exportaexcel.h"
+#include "readback.h"
+#include "spreadsheetexport.h"
+#include "tablegrid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+// What a modal widget showed.
+struct Shown
+{
+    QString kind; // "file dialog" or "message"
+    QString title;
+    QString text; // the message, or the dialog's name filters joined by "|"
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Watches for modal widgets and answers each one with the next action; a
+// widget for which no action is left is closed and still recorded.
+class ModalDriver : public QObject
+{
+public:
+    using Action = std::function<void(QWidget*)>;
+
+    ModalDriver()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
+        m_timer.start();
+    }
+
+    void then(Action action) { m_actions.push_back(std::move(action)); }
+    QList<Shown> shown;
+
+    static Action choose(const QString& path)
+    {
+        return [path](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept(); // as the Open button does
+        };
+    }
+    static Action cancel()
+    {
+        return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
+    }
+    static Action press(QMessageBox::StandardButton button)
+    {
+        return [button](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box && box->button(button));
+            box->button(button)->click();
+        };
+    }
+
+private:
+    void poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->property("answered").toBool())
+            return;
+        w->setProperty("answered", true);
+        Shown s;
+        s.title = w->windowTitle();
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            s.kind = QStringLiteral("file dialog");
+            s.text = dialog->nameFilters().join(u'|');
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            s.kind = QStringLiteral("message");
+            s.text = box->text();
+            s.icon = box->icon();
+            s.buttons = box->standardButtons();
+            s.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
+                                                   : QMessageBox::NoButton;
+        }
+        shown.append(s);
+        QPointer<QWidget> guard(w);
+        if (m_actions.empty()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            return;
+        }
+        const Action action = std::move(m_actions.front());
+        m_actions.pop_front();
+        action(w);
+    }
+
+    QTimer m_timer;
+    std::deque<Action> m_actions;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+const QString fileFilters = QStringLiteral("Ficheiros de excel (*.xls)|Livro do Excel (*.xlsx)");
+
+} // namespace
+
+class TestExportaExcel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void refusesMoreThan65534Rows();
+    void exports65534Rows_data();
+    void exports65534Rows();
+    void cancelDoesNothing();
+    void existingFileAsksBeforeReplacing_data();
+    void existingFileAsksBeforeReplacing();
+    void failureShowsOneMessage_data();
+    void failureShowsOneMessage();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestExportaExcel::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestExportaExcel::refusesMoreThan65534Rows()
+{
+    ModalDriver driver;
+    driver.then(ModalDriver::press(QMessageBox::Ok));
+    Tools::ExportaExcel(GeneratedGrid(65535));
+
+    QCOMPARE(driver.shown.size(), 1);
+    const Shown& box = driver.shown.first();
+    QCOMPARE(box.kind, QStringLiteral("message"));
+    QCOMPARE(box.text, QStringLiteral(
+                           "Não é possivel exportar para excel grelhas com mais de 65534 linhas!"));
+    QCOMPARE(box.title, QString());
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TestExportaExcel::exports65534Rows_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("xls") << "grelha.xls";
+    QTest::newRow("xlsx") << "grelha.xlsx";
+}
+
+void TestExportaExcel::exports65534Rows()
+{
+    QFETCH(QString, fileName);
+    const QString path = m_dir->filePath(fileName);
+    ModalDriver driver;
+    driver.then(ModalDriver::choose(path));
+    Tools::ExportaExcel(GeneratedGrid(65534));
+
+    QCOMPARE(driver.shown.size(), 1);
+    QCOMPARE(driver.shown.first().kind, QStringLiteral("file dialog"));
+    QCOMPARE(driver.shown.first().text, fileFilters);
+    const QStringList cells = readBack(path, {QStringLiteral("--rows"), QStringLiteral("0,65534")});
+    QCOMPARE(cells.mid(2),
+             (QStringList{QStringLiteral("size 65535 2"),
+                          QStringLiteral("0,0\ttext\tIdDoc\tGeneral\tbold"),
+                          QStringLiteral("0,1\ttext\tVencido <=30 dias\tGeneral\tbold"),
+                          QStringLiteral("65534,0\ttext\tD65534\tGeneral"),
+                          QStringLiteral("65534,1\tnumber\t655.33\t#,###.00")}));
+}
+
+void TestExportaExcel::cancelDoesNothing()
+{
+    ModalDriver driver;
+    driver.then(ModalDriver::cancel());
+    Tools::ExportaExcel(GeneratedGrid(10));
+    QCOMPARE(driver.shown.size(), 1);
+    QCOMPARE(driver.shown.first().kind, QStringLiteral("file dialog"));
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void TestExportaExcel::existingFileAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("no") << QMessageBox::No << false;
+    QTest::newRow("yes") << QMessageBox::Yes << true;
+}
+
+void TestExportaExcel::existingFileAsksBeforeReplacing()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, replaced);
+    const QString path = m_dir->filePath(QStringLiteral("anterior.xls"));
+    writeFile(path, "o ficheiro anterior");
+
+    ModalDriver driver;
+    driver.then(ModalDriver::choose(path));
+    driver.then(ModalDriver::press(answer));
+    Tools::ExportaExcel(GeneratedGrid(3));
+
+    QCOMPARE(driver.shown.size(), 2);
+    const Shown& question = driver.shown.at(1);
+    QCOMPARE(question.kind, QStringLiteral("message"));
+    QCOMPARE(question.text, QStringLiteral("O ficheiro já existe. Deseja substituí-lo?"));
+    QCOMPARE(question.title, QString());
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+    if (replaced)
+        QCOMPARE(readBack(path).value(2), QStringLiteral("size 4 2"));
+    else
+        QCOMPARE(contents(path), QByteArray("o ficheiro anterior"));
+}
+
+void TestExportaExcel::failureShowsOneMessage_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the temporary folder
+    QTest::addColumn<bool>("failingGrid");
+    QTest::addColumn<int>("number");
+    // A folder that is a regular file and a path that is a folder fail for
+    // every user, root included.
+    QTest::newRow("folder is a file") << "ficheiro/saida.xls" << false << int(AppError::FileError);
+    QTest::newRow("folder is a file, xlsx")
+        << "ficheiro/saida.xlsx" << false << int(AppError::FileError);
+    QTest::newRow("path is a folder") << "pasta" << false << int(AppError::FileError);
+    QTest::newRow("grid fails while read") << "anterior.xls" << true << 3021;
+    if (geteuid() != 0)
+        QTest::newRow("read-only folder")
+            << "protegida/saida.xls" << false << int(AppError::FileError);
+}
+
+void TestExportaExcel::failureShowsOneMessage()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, failingGrid);
+    QFETCH(int, number);
+    writeFile(m_dir->filePath(QStringLiteral("ficheiro")), "um ficheiro");
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("pasta")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("protegida")));
+    QFile::setPermissions(m_dir->filePath(QStringLiteral("protegida")),
+                          QFile::ReadOwner | QFile::ExeOwner);
+    const QString path = m_dir->filePath(target);
+    const bool existing = QFile::exists(path) || failingGrid;
+    if (failingGrid)
+        writeFile(path, "o ficheiro anterior");
+
+    TableGrid grid;
+    grid.columns = GeneratedGrid(0).visibleColumns();
+    for (int i = 0; i < 10; ++i)
+        grid.addRow({QStringLiteral("D%1").arg(i), QVariant::fromValue(Currency::fromUnits(i))});
+    if (failingGrid)
+        grid.failingRow = 7;
+
+    ModalDriver driver;
+    if (existing && !QFileInfo(path).isDir())
+        driver.then(ModalDriver::press(QMessageBox::Yes));
+    driver.then(ModalDriver::press(QMessageBox::Ok));
+    Tools::ExportaExcel(grid, [&](const QString& filter) {
+        [&] { QCOMPARE(filter, SpreadsheetExport::FileFilter); }();
+        return path;
+    });
+
+    QVERIFY(!driver.shown.isEmpty());
+    const Shown& box = driver.shown.last();
+    QCOMPARE(box.kind, QStringLiteral("message"));
+    QCOMPARE(box.title, QString());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    const QStringList lines = box.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Não foi possivel executar a exportação para Excel !"));
+    QCOMPARE(lines[1], QStringLiteral("Erro: %1").arg(number));
+    QVERIFY2(!lines[2].trimmed().isEmpty(), qPrintable(box.text));
+    if (failingGrid) {
+        QCOMPARE(lines[2], QStringLiteral("Não há registo actual."));
+        QCOMPARE(contents(path), QByteArray("o ficheiro anterior"));
+    }
+    QCOMPARE(driver.shown.size(), existing && !QFileInfo(path).isDir() ? 2 : 1);
+    qInfo().noquote() << lines[2];
+}
+
+QTEST_MAIN(TestExportaExcel)
+#include "test_exportaexcel.moc"
