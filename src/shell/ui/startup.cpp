@@ -89,10 +89,13 @@ QImage pictureOf(QWidget& window)
 
 int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure)
 {
-    const bool display = hasDisplay();
-    ConfigLigacao::setCompletionPrompt(display ? CompletionPrompt(&CompletionDialog::ask)
-                                               : CompletionPrompt());
-    LoginPasswords passwords(display);
+    const QString screenshot = qEnvironmentVariable("TOVALUNE_SCREENSHOT");
+    // Nobody is there to answer a question when there is no display or the
+    // run only takes a picture.
+    const bool interactive = hasDisplay() && screenshot.isEmpty();
+    ConfigLigacao::setCompletionPrompt(interactive ? CompletionPrompt(&CompletionDialog::ask)
+                                                   : CompletionPrompt());
+    LoginPasswords passwords(interactive);
 
     std::unique_ptr<RunningProgram> program;
     try {
@@ -113,7 +116,6 @@ int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure
     // Closing the main window ends the program at once.
     QObject::connect(&window, &frmMain::unloaded, &app, &QCoreApplication::quit);
 
-    const QString screenshot = qEnvironmentVariable("TOVALUNE_SCREENSHOT");
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(500, &window, [&window, screenshot] {
             const bool saved = pictureOf(window).save(screenshot);
