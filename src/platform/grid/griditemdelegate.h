@@ -26,6 +26,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+    // Where the tick box of a tick-only cell is drawn: centred in the cell.
+    static QRect tickRect(const QStyleOptionViewItem& option, const QWidget* widget);
 
 private:
     QColor m_base = Qt::white;

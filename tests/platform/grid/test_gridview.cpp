@@ -1,5 +1,6 @@
 #include "gridfixtures.h"
 #include "gridformat.h"
+#include "griditemdelegate.h"
 #include "gridview.h"
 #include "twips.h"
 
@@ -234,13 +235,12 @@ void TestGridView::clickTogglesTheTick()
     grid->show();
     QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
     const QModelIndex tick = grid->gridModel().index(2, 2);
-    const QRect cell = grid->visualRect(tick);
     QStyleOptionViewItem option;
-    option.initFrom(grid.get());
-    option.rect = cell;
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box =
-        grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid.get());
+    option.initFrom(grid->viewport());
+    option.rect = grid->visualRect(tick);
+    option.widget = grid.get();
+    const QRect box = GridItemDelegate::tickRect(option, grid.get());
+    QVERIFY(option.rect.contains(box));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
     QCOMPARE(grid->cell(2, 2), QVariant(false));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
