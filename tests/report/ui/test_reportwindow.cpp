@@ -1,8 +1,10 @@
 // The report window on small databases: load, clear, resize, tab order,
 // group list ticks, lookup and the opening command.
 
+#include "embeddeddatabase.h"
 #include "frmidadesaldosfor.h"
 #include "gridview.h"
+#include "testfixture.h"
 #include "twips.h"
 #include "windowtestsupport.h"
 
@@ -64,7 +66,8 @@ private:
 
     QString database(const QByteArray& rows)
     {
-        return createDatabase(m_dir.filePath(QStringLiteral("w%1.sqlite").arg(++m_files)), rows);
+        return TestFixture::createWith(m_dir.filePath(QStringLiteral("w%1.sqlite").arg(++m_files)),
+                                       rows);
     }
 
 private slots:
@@ -72,7 +75,7 @@ private slots:
 
     void controlsAtTheirDesignedPlaces()
     {
-        auto bd = open(database(FourPortfolios));
+        auto bd = TestFixture::open(database(FourPortfolios));
         frmIdadeSaldosFor w(*bd);
         const frmIdadeSaldosForUi& ui = w.ui();
         QCOMPARE(w.windowTitle(), QStringLiteral("Idade de Saldos Fornecedor"));
@@ -151,7 +154,7 @@ private slots:
     {
         QFETCH(QByteArray, rows);
         QFETCH(QStringList, shown);
-        auto bd = open(database(rows));
+        auto bd = TestFixture::open(database(rows));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         QCOMPARE(shownBoxes(w.ui()), shown);
@@ -164,7 +167,7 @@ private slots:
 
     void noGroupsHidesTheGroupList()
     {
-        auto bd = open(database(FourPortfolios));
+        auto bd = TestFixture::open(database(FourPortfolios));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         QVERIFY(!w.HaGrupos());
@@ -175,7 +178,7 @@ private slots:
 
     void groupListTicksMakeTheGroupCondition()
     {
-        auto bd = open(database(FourPortfolios + Groups));
+        auto bd = TestFixture::open(database(FourPortfolios + Groups));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         GridView& grid = *w.ui().GrelhaGrupos;
@@ -226,7 +229,7 @@ private slots:
 
     void cancelRestoresTheDefaults()
     {
-        auto bd = open(database(FourPortfolios + Groups + Suppliers));
+        auto bd = TestFixture::open(database(FourPortfolios + Groups + Suppliers));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         w.showNormal();
@@ -267,7 +270,7 @@ private slots:
 
     void tabOrderFollowsTheDesign()
     {
-        auto bd = open(database(FourPortfolios + Groups));
+        auto bd = TestFixture::open(database(FourPortfolios + Groups));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         w.showNormal();
@@ -300,7 +303,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(bool, gridFollows);
-        auto bd = open(database(FourPortfolios));
+        auto bd = TestFixture::open(database(FourPortfolios));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         w.setWindowState(Qt::WindowNoState);
@@ -350,7 +353,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, value);
         QFETCH(QString, focus);
-        auto bd = open(database(FourPortfolios + Suppliers));
+        auto bd = TestFixture::open(database(FourPortfolios + Suppliers));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         w.showNormal();
@@ -382,7 +385,7 @@ private slots:
 
     void openingMakesAFreshModalWindowEachTime()
     {
-        auto bd = open(database(FourPortfolios + Groups));
+        auto bd = TestFixture::open(database(FourPortfolios + Groups));
         for (int time = 0; time < 2; ++time) {
             QString state;
             ModalHandler handler([&](QWidget* modal) {
@@ -414,7 +417,7 @@ private slots:
     {
         const QString path = database(QByteArray());
         EmbeddedDatabase::runScript(path, "ALTER TABLE Carteira RENAME TO Carteira_Velha;");
-        auto bd = open(path);
+        auto bd = TestFixture::open(path);
         MessageSeen seen;
         bool windowShown = false;
         ModalHandler handler([&](QWidget* modal) {

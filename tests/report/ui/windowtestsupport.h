@@ -1,11 +1,6 @@
 #pragma once
 
-#include "basedados.h"
-#include "connectionstring.h"
-#include "embeddeddatabase.h"
-
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -14,40 +9,8 @@
 #include <functional>
 #include <memory>
 
-// Helpers of the report window's tests: small databases made from the
-// catalogue schema, and the driving of modal boxes.
+// Driving the modal boxes of the report window's tests.
 namespace WindowTest {
-
-inline QByteArray schemaScript()
-{
-    QFile f(QStringLiteral(TOVALUNE_SOURCE_DIR "/data/Catalogos/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("schema.sql not found");
-    return f.readAll();
-}
-
-// A new SQLite file with the schema and the given rows.
-inline QString createDatabase(const QString& path, const QByteArray& rows)
-{
-    EmbeddedDatabase::runScript(path, schemaScript());
-    if (!rows.isEmpty())
-        EmbeddedDatabase::runScript(path, rows);
-    return path;
-}
-
-inline std::unique_ptr<BaseDados> open(const QString& path)
-{
-    StringLigacao s;
-    s.setProvider(QStringLiteral("MSDataShape"));
-    s.setNumericOption(1);
-    s.setPart(1, QStringLiteral("sqlite"));
-    s.setPart(2, QStringLiteral("(local)"));
-    s.setPart(3, path);
-    s.setPart(4, QString());
-    auto bd = std::make_unique<BaseDados>();
-    bd->Ligar(s.connectionString());
-    return bd;
-}
 
 // Waits (polling the event loop) for a modal widget other than `except` to
 // come up, then runs `action` on it. Arm it before the call that opens the box.
