@@ -42,7 +42,8 @@ inline QByteArray readSourceFile(const QString& relative)
 inline QString makeDatabase(const QString& path, const QByteArray& rows)
 {
     QFile::remove(path);
-    EmbeddedDatabase::runScript(path, readSourceFile(QStringLiteral("data/Catalogos/schema.sql")) + '\n' + rows);
+    EmbeddedDatabase::runScript(path, readSourceFile(QStringLiteral("data/Catalogos/schema.sql")) +
+                                          '\n' + rows);
     return path;
 }
 

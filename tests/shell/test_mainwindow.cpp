@@ -142,14 +142,13 @@ void TestMainWindow::normalCloseSaves()
         QTRY_COMPARE(w.frameGeometry().topLeft(), QPoint(120, 80));
         outer = w.frameGeometry();
         QSignalSpy unloaded(&w, &frmMain::unloaded);
-        w.sair()->trigger();  // "&Sair" closes the window
+        w.sair()->trigger(); // "&Sair" closes the window
         QCOMPARE(unloaded.count(), 1);
         QVERIFY(!w.isVisible());
     }
     // The outer bounds in twips, as decimal text.
-    QCOMPARE(storedPlacement(),
-             (QStringList{"1800", "1200", QString::number(outer.width() * 15),
-                          QString::number(outer.height() * 15)}));
+    QCOMPARE(storedPlacement(), (QStringList{"1800", "1200", QString::number(outer.width() * 15),
+                                             QString::number(outer.height() * 15)}));
     frmMain again;
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
@@ -241,7 +240,7 @@ void TestMainWindow::statusBarAndMenu()
 
     QVERIFY(w.statusPanel(6));
     QVERIFY(!w.statusPanel(0) && !w.statusPanel(7));
-    const int designed[6] = {212, 96, 96, 96, 212, 96};  // 3180 and 1440 twips
+    const int designed[6] = {212, 96, 96, 96, 212, 96}; // 3180 and 1440 twips
     for (int n = 1; n <= 6; ++n) {
         QCOMPARE(w.statusPanel(n)->sizeHint().width(), designed[n - 1]);
         QCOMPARE(w.statusPanel(n)->minimumWidth(), 96);
@@ -270,14 +269,15 @@ void TestMainWindow::reportMenuItemCallsOpener()
 
 void TestMainWindow::mainBringsUpTheWindow()
 {
-    const QString fixture = makeDatabase(m_home.path() + "/main.sqlite",
-                                         "INSERT INTO EMPRESA VALUES ('Tovalune Teste, S.A.', '1');");
+    const QString fixture =
+        makeDatabase(m_home.path() + "/main.sqlite",
+                     "INSERT INTO EMPRESA VALUES ('Tovalune Teste, S.A.', '1');");
     const QString settingsFolder = PastasSistema().baseFolder() + QDir::separator() + "Velkor";
     QVERIFY(settingsFolder.startsWith(QDir::toNativeSeparators(m_home.path())));
     QVERIFY(QDir().mkpath(settingsFolder));
     writeTextFile(settingsFolder + "/outra empresa.qor",
-                  "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" + fixture.toUtf8()
-                      + "\nUser=\n");
+                  "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" + fixture.toUtf8() +
+                      "\nUser=\n");
     storePlacement({"1500", "3000", "9000", "7500"});
 
     auto program = Main("outra empresa.qor");
@@ -298,15 +298,16 @@ void TestMainWindow::mainFailsWithoutWindow()
     const QString settingsFolder = PastasSistema().baseFolder() + QDir::separator() + "Velkor";
     QVERIFY(QDir().mkpath(settingsFolder));
     writeTextFile(settingsFolder + "/sem-empresa.qor",
-                  "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase="
-                      + (m_home.path() + "/nao-existe.sqlite").toUtf8() + "\nUser=\n");
+                  "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" +
+                      (m_home.path() + "/nao-existe.sqlite").toUtf8() + "\nUser=\n");
     QVERIFY_THROWS_EXCEPTION(AppError, Main("sem-empresa.qor"));
 
     // A database without EMPRESA: the caption read fails and no window stays.
-    writeTextFile(settingsFolder + "/sem-tabela.qor",
-                  "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase="
-                      + makeDatabase(m_home.path() + "/empty.sqlite", "DROP TABLE EMPRESA;").toUtf8()
-                      + "\nUser=\n");
+    writeTextFile(
+        settingsFolder + "/sem-tabela.qor",
+        "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" +
+            makeDatabase(m_home.path() + "/empty.sqlite", "DROP TABLE EMPRESA;").toUtf8() +
+            "\nUser=\n");
     QVERIFY_THROWS_EXCEPTION(AppError, Main("sem-tabela.qor"));
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows)

@@ -41,7 +41,7 @@ QProcessEnvironment TestProgram::environment() const
     env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
     env.insert("XDG_DATA_HOME", m_home.path() + "/data");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("TOVALUNE_EMBEDDED");  // no display is reason enough
+    env.remove("TOVALUNE_EMBEDDED"); // no display is reason enough
     return env;
 }
 
@@ -110,7 +110,7 @@ void TestProgram::demonstrationDataFillsEveryBucket()
     QVERIFY(count("SELECT COUNT(*) FROM PENDENTE WHERE VLTIT <> 0") > 0);
     QVERIFY(count("SELECT COUNT(*) FROM PENDENTE WHERE TPTERC <> 1") > 0);
     QVERIFY(count("SELECT COUNT(*) FROM (SELECT 1 FROM PENDENTE GROUP BY TERCEIRO, TpDoc,"
-                  " SERIE, NNUMDOC HAVING COUNT(*) > 1)") > 0);  // instalments
+                  " SERIE, NNUMDOC HAVING COUNT(*) > 1)") > 0); // instalments
     QVERIFY(count("SELECT COUNT(*) FROM Fornec WHERE Grupo_Empresa = ''") > 0);
     QVERIFY(count("SELECT COUNT(*) FROM Fornec WHERE Grupo_Empresa IS NULL") > 0);
     QCOMPARE(count("SELECT COUNT(*) FROM Carteira WHERE activo = -1"), 4);
@@ -122,8 +122,8 @@ void TestProgram::demonstrationDataFillsEveryBucket()
 void TestProgram::startupErrorEndsTheProgram()
 {
     writeTextFile(m_configFolder + "/perdida.qor",
-                  "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase="
-                      + (m_home.path() + "/nao-existe.sqlite").toUtf8() + "\nUser=\n");
+                  "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" +
+                      (m_home.path() + "/nao-existe.sqlite").toUtf8() + "\nUser=\n");
     QByteArray err;
     const int status = run({"perdida.qor"}, &err);
     QVERIFY(status != 0 && status != -1);

@@ -26,8 +26,8 @@ private:
     QString native(const QString& p) const { return QDir::toNativeSeparators(p); }
 
     TestHome m_home;
-    QString m_base;       // base folder with a "Velkor" folder in it
-    QString m_bareBase;   // base folder without one
+    QString m_base;     // base folder with a "Velkor" folder in it
+    QString m_bareBase; // base folder without one
     QString m_program;
 };
 
@@ -46,16 +46,23 @@ void TestStartup::configFile_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<bool>("settingsFolderExists");
-    QTest::addColumn<QString>("folder");  // expected folder, under the test home
-    QTest::addColumn<QString>("name");    // expected file name, taken whole
+    QTest::addColumn<QString>("folder"); // expected folder, under the test home
+    QTest::addColumn<QString>("name");   // expected file name, taken whole
 
-    QTest::newRow("empty") << "" << true << "base/Velkor" << "Tovalune.qor";
-    QTest::newRow("name") << "empresa2.qor" << true << "base/Velkor" << "empresa2.qor";
-    QTest::newRow("blanks kept") << " a b.qor " << true << "base/Velkor" << " a b.qor ";
-    QTest::newRow("quotes kept") << "\"outra.qor\"" << true << "base/Velkor" << "\"outra.qor\"";
-    QTest::newRow("full path appended") << "/etc/x.qor" << true << "base/Velkor" << "/etc/x.qor";
-    QTest::newRow("missing folder, empty") << "" << false << "prog" << "Tovalune.qor";
-    QTest::newRow("missing folder, name") << "x.qor" << false << "prog" << "x.qor";
+    QTest::newRow("empty") << "" << true << "base/Velkor"
+                           << "Tovalune.qor";
+    QTest::newRow("name") << "empresa2.qor" << true << "base/Velkor"
+                          << "empresa2.qor";
+    QTest::newRow("blanks kept") << " a b.qor " << true << "base/Velkor"
+                                 << " a b.qor ";
+    QTest::newRow("quotes kept") << "\"outra.qor\"" << true << "base/Velkor"
+                                 << "\"outra.qor\"";
+    QTest::newRow("full path appended") << "/etc/x.qor" << true << "base/Velkor"
+                                        << "/etc/x.qor";
+    QTest::newRow("missing folder, empty") << "" << false << "prog"
+                                           << "Tovalune.qor";
+    QTest::newRow("missing folder, name") << "x.qor" << false << "prog"
+                                          << "x.qor";
 }
 
 void TestStartup::configFile()
@@ -90,15 +97,30 @@ void TestStartup::completion_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("server");
-    QTest::addColumn<QString>("database");  // "*" for the fixture database
+    QTest::addColumn<QString>("database"); // "*" for the fixture database
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("completes");
 
-    QTest::newRow("all set") << "sqlite" << "(local)" << "*" << "" << false;
-    QTest::newRow("user only set too") << "sqlite" << "(local)" << "*" << "x" << false;
-    QTest::newRow("no engine") << "" << "(local)" << "*" << "" << true;
-    QTest::newRow("no server") << "sqlite" << "" << "*" << "" << true;
-    QTest::newRow("no database") << "sqlite" << "(local)" << "" << "" << true;
+    QTest::newRow("all set") << "sqlite"
+                             << "(local)"
+                             << "*"
+                             << "" << false;
+    QTest::newRow("user only set too") << "sqlite"
+                                       << "(local)"
+                                       << "*"
+                                       << "x" << false;
+    QTest::newRow("no engine") << ""
+                               << "(local)"
+                               << "*"
+                               << "" << true;
+    QTest::newRow("no server") << "sqlite"
+                               << ""
+                               << "*"
+                               << "" << true;
+    QTest::newRow("no database") << "sqlite"
+                                 << "(local)"
+                                 << ""
+                                 << "" << true;
 }
 
 // The completion step runs exactly when setting 1, 2 or 3 is empty; the
@@ -111,14 +133,14 @@ void TestStartup::completion()
     QFETCH(QString, user);
     QFETCH(bool, completes);
 
-    const QString fixture = makeDatabase(m_home.path() + "/fixture.sqlite",
-                                         "INSERT INTO EMPRESA VALUES ('A', '1');");
+    const QString fixture =
+        makeDatabase(m_home.path() + "/fixture.sqlite", "INSERT INTO EMPRESA VALUES ('A', '1');");
     if (database == "*")
         database = fixture;
     const QString file = m_home.path() + "/completion.qor";
-    const QByteArray text = "; written by the test\n[Connection]\nEngine=" + engine.toUtf8()
-                            + "\nServer=" + server.toUtf8() + "\nDatabase=" + database.toUtf8()
-                            + "\nUser=" + user.toUtf8() + "\n";
+    const QByteArray text = "; written by the test\n[Connection]\nEngine=" + engine.toUtf8() +
+                            "\nServer=" + server.toUtf8() + "\nDatabase=" + database.toUtf8() +
+                            "\nUser=" + user.toUtf8() + "\n";
     writeTextFile(file, text);
 
     int prompts = 0;
@@ -149,14 +171,14 @@ void TestStartup::completion()
     QCOMPARE(prompts, completes ? 1 : 0);
     QVERIFY(bd->isOpen());
     if (completes) {
-        QCOMPARE(catalogue, m_program + QDir::separator()
-                                + QDir::toNativeSeparators("Catalogos/bd.sql"));
+        QCOMPARE(catalogue,
+                 m_program + QDir::separator() + QDir::toNativeSeparators("Catalogos/bd.sql"));
         ConfigLigacao saved;
         saved.setFile(file);
         QCOMPARE(saved.setting(1), QString("sqlite"));
         QCOMPARE(saved.setting(3), fixture);
     } else {
-        QCOMPARE(readTextFile(file), text);  // untouched
+        QCOMPARE(readTextFile(file), text); // untouched
     }
 }
 
@@ -166,8 +188,8 @@ void TestStartup::completionBuildsEmbeddedDatabase()
 {
     const QString program = m_home.path() + "/prog2";
     writeTextFile(program + "/Catalogos/bd.sql",
-                  readSourceFile("data/Catalogos/schema.sql")
-                      + "\nINSERT INTO EMPRESA VALUES ('Demonstração, Lda.', '500000000');\n");
+                  readSourceFile("data/Catalogos/schema.sql") +
+                      "\nINSERT INTO EMPRESA VALUES ('Demonstração, Lda.', '500000000');\n");
     const QString file = m_home.path() + "/embedded.qor";
     QFile::remove(file);
     auto bd = AbreBaseDados(file, native(program));

@@ -4,10 +4,10 @@
 #include "shelltestsupport.h"
 #include "tools.h"
 
-#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(QMessageBox::Icon)
@@ -54,31 +54,49 @@ void TestTools::mensagem_data()
     QTest::addColumn<QMessageBox::Icon>("icon");
     QTest::addColumn<QMessageBox::StandardButtons>("buttons");
     QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
-    QTest::addColumn<QString>("answer");  // a button, "Esc" or "Enter"
+    QTest::addColumn<QString>("answer"); // a button, "Esc" or "Enter"
     QTest::addColumn<int>("result");
 
     using B = QMessageBox;
-    QTest::newRow("1 field") << 1 << "Data" << "ignored" << "Campo obrigatório [Data]."
-                             << B::Warning << B::StandardButtons(B::Ok) << B::Ok << "Ok" << 0;
-    QTest::newRow("1 empty field") << 1 << "" << "" << "Campo obrigatório []." << B::Warning
+    QTest::newRow("1 field") << 1 << "Data"
+                             << "ignored"
+                             << "Campo obrigatório [Data]." << B::Warning
+                             << B::StandardButtons(B::Ok) << B::Ok << "Ok" << 0;
+    QTest::newRow("1 empty field") << 1 << ""
+                                   << ""
+                                   << "Campo obrigatório []." << B::Warning
                                    << B::StandardButtons(B::Ok) << B::Ok << "Enter" << 0;
-    QTest::newRow("2") << 2 << "ignored" << "Não existe informação para as condições solicitadas!"
+    QTest::newRow("2") << 2 << "ignored"
+                       << "Não existe informação para as condições solicitadas!"
                        << "Não existe informação para as condições solicitadas!" << B::Information
                        << B::StandardButtons(B::Ok) << B::Ok << "Ok" << 0;
-    QTest::newRow("3 ok") << 3 << "" << "Continuar?" << "Continuar?" << B::Information
-                          << (B::Ok | B::Cancel) << B::Cancel << "Ok" << 1;
-    QTest::newRow("3 cancel") << 3 << "" << "Continuar?" << "Continuar?" << B::Information
-                              << (B::Ok | B::Cancel) << B::Cancel << "Cancel" << 2;
-    QTest::newRow("3 esc") << 3 << "" << "Continuar?" << "Continuar?" << B::Information
-                           << (B::Ok | B::Cancel) << B::Cancel << "Esc" << 2;
-    QTest::newRow("3 enter takes the default") << 3 << "" << "x" << "x" << B::Information
-                                               << (B::Ok | B::Cancel) << B::Cancel << "Enter" << 2;
-    QTest::newRow("4 yes") << 4 << "" << "Gravar?" << "Gravar?" << B::Information
-                           << (B::Yes | B::No) << B::Yes << "Yes" << 6;
-    QTest::newRow("4 no") << 4 << "" << "Gravar?" << "Gravar?" << B::Information
-                          << (B::Yes | B::No) << B::Yes << "No" << 7;
-    QTest::newRow("4 enter takes the default") << 4 << "" << "x" << "x" << B::Information
-                                               << (B::Yes | B::No) << B::Yes << "Enter" << 6;
+    QTest::newRow("3 ok") << 3 << ""
+                          << "Continuar?"
+                          << "Continuar?" << B::Information << (B::Ok | B::Cancel) << B::Cancel
+                          << "Ok" << 1;
+    QTest::newRow("3 cancel") << 3 << ""
+                              << "Continuar?"
+                              << "Continuar?" << B::Information << (B::Ok | B::Cancel) << B::Cancel
+                              << "Cancel" << 2;
+    QTest::newRow("3 esc") << 3 << ""
+                           << "Continuar?"
+                           << "Continuar?" << B::Information << (B::Ok | B::Cancel) << B::Cancel
+                           << "Esc" << 2;
+    QTest::newRow("3 enter takes the default")
+        << 3 << ""
+        << "x"
+        << "x" << B::Information << (B::Ok | B::Cancel) << B::Cancel << "Enter" << 2;
+    QTest::newRow("4 yes") << 4 << ""
+                           << "Gravar?"
+                           << "Gravar?" << B::Information << (B::Yes | B::No) << B::Yes << "Yes"
+                           << 6;
+    QTest::newRow("4 no") << 4 << ""
+                          << "Gravar?"
+                          << "Gravar?" << B::Information << (B::Yes | B::No) << B::Yes << "No" << 7;
+    QTest::newRow("4 enter takes the default")
+        << 4 << ""
+        << "x"
+        << "x" << B::Information << (B::Yes | B::No) << B::Yes << "Enter" << 6;
 }
 
 void TestTools::mensagem()
@@ -136,12 +154,14 @@ void TestTools::mensagemOtherKindsShowNothing()
 {
     QFETCH(int, kind);
     bool shown = false;
-    whenModal([&](QWidget* w) {
-        shown = true;
-        w->close();
-    }, 300);
+    whenModal(
+        [&](QWidget* w) {
+            shown = true;
+            w->close();
+        },
+        300);
     QCOMPARE(Tools::MostraMensagem("F", "texto", kind), 0);
-    QTest::qWait(350);  // a box opened late would show up here
+    QTest::qWait(350); // a box opened late would show up here
     QVERIFY(!shown);
 }
 
@@ -173,7 +193,7 @@ void TestTools::enviaTeclasTabMovesFocus()
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QCOMPARE(QApplication::focusWidget(), f.first);
     Tools::EnviaTeclas("{TAB}");
-    QCOMPARE(QApplication::focusWidget(), f.first);  // delivered after the call returns
+    QCOMPARE(QApplication::focusWidget(), f.first); // delivered after the call returns
     QTRY_COMPARE(QApplication::focusWidget(), f.second);
     Tools::EnviaTeclas("+{TAB}");
     QTRY_COMPARE(QApplication::focusWidget(), f.first);
@@ -206,8 +226,8 @@ void TestTools::nameFilters_data()
     QTest::newRow("described") << "Excel (*.xls)|*.xls|Excel 2007 (*.xlsx)|*.xlsx"
                                << QStringList{"Excel (*.xls)", "Excel 2007 (*.xlsx)"};
     QTest::newRow("bare") << "Excel|*.xls" << QStringList{"Excel (*.xls)"};
-    QTest::newRow("several patterns") << "Folhas|*.xls;*.xlsx"
-                                      << QStringList{"Folhas (*.xls *.xlsx)"};
+    QTest::newRow("several patterns")
+        << "Folhas|*.xls;*.xlsx" << QStringList{"Folhas (*.xls *.xlsx)"};
     QTest::newRow("empty") << "" << QStringList{};
 }
 
@@ -282,7 +302,8 @@ void TestTools::escolheFicheiro()
 void TestTools::errorReport()
 {
     const AppError error(3265, "O item não existe.");
-    QCOMPARE(Tools::errorReportText(error), QString("Erro de execução '3265':\n\nO item não existe."));
+    QCOMPARE(Tools::errorReportText(error),
+             QString("Erro de execução '3265':\n\nO item não existe."));
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     whenModal([&](QWidget* w) {

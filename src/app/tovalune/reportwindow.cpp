@@ -15,6 +15,7 @@ void openReportWindow(BaseDados& bd, QWidget* mainWindow)
 #else
     Q_UNUSED(bd);
     Q_UNUSED(mainWindow);
-    Tools::MostraMensagem({}, QStringLiteral("A janela Idade Saldos ainda não está disponível."), 2);
+    Tools::MostraMensagem({}, QStringLiteral("A janela Idade Saldos ainda não está disponível."),
+                          2);
 #endif
 }

@@ -108,7 +108,7 @@ private:
         while (m_pos < m_keys.size()) {
             const QChar c = m_keys[m_pos++];
             if (c == u'+' || c == u'^' || c == u'%') {
-                pending |= c == u'+' ? Qt::ShiftModifier
+                pending |= c == u'+'   ? Qt::ShiftModifier
                            : c == u'^' ? Qt::ControlModifier
                                        : Qt::AltModifier;
                 continue;
@@ -205,7 +205,7 @@ public:
             if (!target)
                 target = QApplication::activeWindow();
             if (!target)
-                continue;  // no window of ours has the keyboard
+                continue; // no window of ours has the keyboard
             QPointer<QWidget> alive(target);
             QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
             QCoreApplication::sendEvent(target, &press);

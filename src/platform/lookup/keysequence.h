@@ -8,9 +8,9 @@
 // One key press of a key text.
 struct KeyStroke
 {
-    int key = 0;  // Qt::Key
+    int key = 0; // Qt::Key
     Qt::KeyboardModifiers modifiers;
-    QString text;  // the character typed, empty for keys that type nothing
+    QString text; // the character typed, empty for keys that type nothing
 
     friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };

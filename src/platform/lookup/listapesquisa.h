@@ -44,5 +44,5 @@ private:
     QString m_titulo;
     QString m_sql;
     std::shared_ptr<Recordset> m_rows;
-    QList<double> m_widths;  // twips per column, 0 for the default
+    QList<double> m_widths; // twips per column, 0 for the default
 };

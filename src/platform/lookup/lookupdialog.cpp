@@ -20,7 +20,7 @@ LookupDialog::LookupDialog(RecordsetTableModel* model, const QList<int>& columnW
 {
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(model);
-    m_proxy->setFilterKeyColumn(-1);  // a row matches when any column does
+    m_proxy->setFilterKeyColumn(-1); // a row matches when any column does
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     m_filter = new QLineEdit(this);
@@ -98,8 +98,8 @@ void LookupDialog::keepCurrentRow()
     if (m_view->currentIndex().isValid() || m_proxy->rowCount() == 0)
         return;
     const QModelIndex first = m_proxy->index(0, 0);
-    m_view->selectionModel()->setCurrentIndex(
-        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
 }
 
 void LookupDialog::choose(const QModelIndex& proxyIndex)
@@ -117,5 +117,5 @@ void LookupDialog::acceptCurrent()
     if (current.isValid())
         choose(current);
     else
-        reject();  // nothing to choose
+        reject(); // nothing to choose
 }

@@ -31,8 +31,7 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-QVariant RecordsetTableModel::headerData(int section, Qt::Orientation orientation,
-                                         int role) const
+QVariant RecordsetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
         return {};

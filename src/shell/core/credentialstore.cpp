@@ -16,7 +16,7 @@ constexpr int StoreTimeoutMs = 15000;
 // Runs a job to its end on a local event loop; false when it failed or timed out.
 bool runJob(QKeychain::Job* job)
 {
-    job->setAutoDelete(true);  // it may outlive a timeout
+    job->setAutoDelete(true); // it may outlive a timeout
     QPointer<QKeychain::Job> guard(job);
     QEventLoop loop;
     bool finished = false;
@@ -31,7 +31,7 @@ bool runJob(QKeychain::Job* job)
     if (!finished)
         loop.exec();
     if (guard && !finished)
-        QObject::disconnect(guard, nullptr, nullptr, nullptr);  // nobody waits any more
+        QObject::disconnect(guard, nullptr, nullptr, nullptr); // nobody waits any more
     return finished && ok;
 }
 
@@ -81,8 +81,8 @@ PasswordProvider storedPasswordProvider()
 bool isLoginFailure(int errorNumber, const QString& description)
 {
     // 18456: SQL Server's "Login failed for user".
-    return errorNumber == 18456 || description.contains(QLatin1String("18456"))
-           || description.contains(QLatin1String("Login failed"), Qt::CaseInsensitive);
+    return errorNumber == 18456 || description.contains(QLatin1String("18456")) ||
+           description.contains(QLatin1String("Login failed"), Qt::CaseInsensitive);
 }
 
 } // namespace CredentialStore

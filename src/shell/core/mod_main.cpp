@@ -47,10 +47,9 @@ std::unique_ptr<BaseDados> AbreBaseDados(const QString& ficheiroConfig,
 {
     ConfigLigacao config;
     config.setFile(ficheiroConfig);
-    if (config.setting(1).isEmpty() || config.setting(2).isEmpty()
-        || config.setting(3).isEmpty()) {
-        config.setCatalogueFile(programFolder + QDir::separator()
-                                + QDir::toNativeSeparators(CatalogueFile));
+    if (config.setting(1).isEmpty() || config.setting(2).isEmpty() || config.setting(3).isEmpty()) {
+        config.setCatalogueFile(programFolder + QDir::separator() +
+                                QDir::toNativeSeparators(CatalogueFile));
         config.setCompletionSwitch(true);
         config.completar();
     }

@@ -14,9 +14,11 @@ CompletionDialog::CompletionDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tovalune - Ligação à base de dados"));
     auto* intro = new QLabel(
-        QStringLiteral("A configuração da ligação está incompleta. Escolha a base de dados:"), this);
+        QStringLiteral("A configuração da ligação está incompleta. Escolha a base de dados:"),
+        this);
     intro->setWordWrap(true);
-    m_embedded = new QRadioButton(QStringLiteral("Base de dados de &demonstração (incorporada)"), this);
+    m_embedded =
+        new QRadioButton(QStringLiteral("Base de dados de &demonstração (incorporada)"), this);
     m_embedded->setObjectName(QStringLiteral("embedded"));
     m_sqlServer = new QRadioButton(QStringLiteral("&SQL Server"), this);
     m_sqlServer->setObjectName(QStringLiteral("sqlServer"));

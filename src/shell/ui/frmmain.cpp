@@ -56,7 +56,7 @@ private:
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QString());
-    m_workspace = new QMdiArea(this);  // the application-workspace background
+    m_workspace = new QMdiArea(this); // the application-workspace background
     setCentralWidget(m_workspace);
 
     // Three top-level items acting on click, no sub-menus.
@@ -66,7 +66,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_mapaIne->setObjectName(QStringLiteral("MapaIne"));
     m_mensagem = menuBar()->addAction(QStringLiteral("&Mensagens"));
     m_mensagem->setObjectName(QStringLiteral("Mensagem"));
-    m_mensagem->setEnabled(false);  // switched off: shown greyed
+    m_mensagem->setEnabled(false); // switched off: shown greyed
     connect(m_sair, &QAction::triggered, this, &QWidget::close);
     connect(m_mapaIne, &QAction::triggered, this, &frmMain::openReportWindow);
 
@@ -114,7 +114,8 @@ void frmMain::getNomeEmpresa()
     if (!m_bd)
         throw AppError(AppError::ObjectClosed,
                        QStringLiteral("A janela principal não tem ligação à base de dados."));
-    Recordset rs = m_bd->Executar(SqlText(QStringLiteral("SELECT NOME, NumContr FROM dbo.EMPRESA")));
+    Recordset rs =
+        m_bd->Executar(SqlText(QStringLiteral("SELECT NOME, NumContr FROM dbo.EMPRESA")));
     QString caption;
     if (!rs.Eof())
         caption = QStringLiteral("[") + rs.text(0) + QStringLiteral("]");
@@ -131,7 +132,8 @@ void frmMain::loadPlacement()
     double values[4];
     for (int i = 0; i < 4; ++i) {
         const QString text =
-            settings.value(QLatin1String(Placement[i].name), QString::number(Placement[i].defaultTwips))
+            settings
+                .value(QLatin1String(Placement[i].name), QString::number(Placement[i].defaultTwips))
                 .toString();
         bool ok = false;
         const float v = text.trimmed().toFloat(&ok);
@@ -158,8 +160,8 @@ void frmMain::showEvent(QShowEvent* event)
 void frmMain::savePlacement() const
 {
     if (isMinimized())
-        return;  // the previous values stay
-    const QRect outer = frameGeometry();  // maximised: its maximised bounds
+        return;                          // the previous values stay
+    const QRect outer = frameGeometry(); // maximised: its maximised bounds
     const int values[4] = {outer.x(), outer.y(), outer.width(), outer.height()};
     QSettings settings = placementSettings();
     settings.beginGroup(SettingsGroup);
@@ -171,7 +173,7 @@ void frmMain::savePlacement() const
 void frmMain::closeEvent(QCloseEvent* event)
 {
     savePlacement();
-    event->accept();  // never cancelled
+    event->accept(); // never cancelled
     emit unloaded();
 }
 
@@ -184,8 +186,8 @@ void frmMain::openReportWindow()
         if (m_reportOpener)
             m_reportOpener(*m_bd);
         else
-            Tools::MostraMensagem(QString(),
-                                  QStringLiteral("A janela Idade Saldos ainda não está disponível."), 2);
+            Tools::MostraMensagem(
+                QString(), QStringLiteral("A janela Idade Saldos ainda não está disponível."), 2);
     } catch (const AppError& e) {
         // An error while opening the report window ends the program after the report.
         Tools::showErrorReport(e, this);

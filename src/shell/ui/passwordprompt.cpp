@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PasswordPrompt::PasswordPrompt(const QString& server, const QString& database,
-                               const QString& user, QWidget* parent)
+PasswordPrompt::PasswordPrompt(const QString& server, const QString& database, const QString& user,
+                               QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tovalune - Palavra-passe"));
-    auto* intro = new QLabel(QStringLiteral("Ligação a %1, base de dados %2.").arg(server, database),
-                             this);
+    auto* intro =
+        new QLabel(QStringLiteral("Ligação a %1, base de dados %2.").arg(server, database), this);
     intro->setTextFormat(Qt::PlainText);
     auto* userLabel = new QLabel(user, this);
     userLabel->setTextFormat(Qt::PlainText);
@@ -58,7 +58,7 @@ bool PasswordPrompt::remember() const
 struct LoginPasswords::State
 {
     bool interactive = false;
-    QString storedEntryUsed;  // the store's entry given to the server
+    QString storedEntryUsed; // the store's entry given to the server
     QString entryToRemember;
     QString passwordToRemember;
 };
@@ -97,8 +97,8 @@ PasswordProvider LoginPasswords::provider()
 
 void LoginPasswords::loginSucceeded()
 {
-    if (!m_state->entryToRemember.isEmpty()
-        && !CredentialStore::write(m_state->entryToRemember, m_state->passwordToRemember))
+    if (!m_state->entryToRemember.isEmpty() &&
+        !CredentialStore::write(m_state->entryToRemember, m_state->passwordToRemember))
         Tools::MostraMensagem(QString(),
                               QStringLiteral("Não foi possível guardar a palavra-passe no cofre de "
                                              "credenciais do sistema."),
@@ -113,7 +113,7 @@ void LoginPasswords::loginFailed(const AppError& error)
     m_state->passwordToRemember.fill(u'\0');
     m_state->passwordToRemember.clear();
     m_state->entryToRemember.clear();
-    if (!m_state->storedEntryUsed.isEmpty()
-        && CredentialStore::isLoginFailure(error.number(), error.description()))
+    if (!m_state->storedEntryUsed.isEmpty() &&
+        CredentialStore::isLoginFailure(error.number(), error.description()))
         CredentialStore::remove(m_state->storedEntryUsed);
 }

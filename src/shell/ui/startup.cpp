@@ -45,8 +45,8 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLineText, PasswordPro
 bool hasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
-    return !platform.isEmpty() && platform != QLatin1String("offscreen")
-           && platform != QLatin1String("minimal");
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
 }
 
 void reportStartupError(const AppError& error)
@@ -70,8 +70,8 @@ QImage pictureOf(QWidget& window)
     bar.text = window.windowTitle();
     bar.icon = window.windowIcon();
     bar.titleBarState = Qt::WindowNoState;
-    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     bar.subControls = QStyle::SC_All;
     bar.state |= QStyle::State_Active;
     const int barHeight = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window);

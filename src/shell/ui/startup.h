@@ -15,7 +15,7 @@ class QApplication;
 struct RunningProgram
 {
     QString FicheiroConfig;
-    std::unique_ptr<BaseDados> bd;            // outlives the window
+    std::unique_ptr<BaseDados> bd; // outlives the window
     std::unique_ptr<frmMain> mainWindow;
 };
 

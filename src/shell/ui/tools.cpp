@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QFileInfo>
 #include <memory>
 
 namespace Tools {
@@ -44,8 +44,8 @@ int MostraMensagem(const QString& campo, const QString& mensagem, int tipo)
     switch (tipo) {
     case 1:
         icon = QMessageBox::Warning;
-        text = QStringLiteral("Campo obrigatório") + QStringLiteral(" [") + campo
-               + QStringLiteral("].");
+        text = QStringLiteral("Campo obrigatório") + QStringLiteral(" [") + campo +
+               QStringLiteral("].");
         break;
     case 2:
         break;
@@ -138,7 +138,9 @@ void EnviaTeclas(const QString& teclas)
 
 QString errorReportText(const AppError& error)
 {
-    return QStringLiteral("Erro de execução '%1':\n\n%2").arg(error.number()).arg(error.description());
+    return QStringLiteral("Erro de execução '%1':\n\n%2")
+        .arg(error.number())
+        .arg(error.description());
 }
 
 void showErrorReport(const AppError& error, QWidget* parent)

@@ -19,7 +19,8 @@ Q_DECLARE_METATYPE(QList<KeyStroke>)
 
 namespace {
 
-const char* const SupplierSql = "SELECT Codigo as 'Código' , Nome AS Nome From Fornec ORDER BY Codigo";
+const char* const SupplierSql =
+    "SELECT Codigo as 'Código' , Nome AS Nome From Fornec ORDER BY Codigo";
 
 // Runs action on the next modal window once it is up.
 void whenModal(std::function<void(QWidget*)> action)
@@ -68,11 +69,12 @@ void TestLookup::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString file = m_dir.filePath("lookup.sqlite");
-    EmbeddedDatabase::runScript(file, "CREATE TABLE Fornec (CODIGO TEXT COLLATE NOCASE PRIMARY KEY,"
-                                      " NOME TEXT, Grupo_Empresa TEXT);"
-                                      "INSERT INTO Fornec VALUES ('F003', 'Têxteis do Ave, S.A.', NULL),"
-                                      " ('F001', 'Alfa Lda', 'G1'), ('F002', 'Beta & Filhos', 'G1'),"
-                                      " ('F010', NULL, '');");
+    EmbeddedDatabase::runScript(file,
+                                "CREATE TABLE Fornec (CODIGO TEXT COLLATE NOCASE PRIMARY KEY,"
+                                " NOME TEXT, Grupo_Empresa TEXT);"
+                                "INSERT INTO Fornec VALUES ('F003', 'Têxteis do Ave, S.A.', NULL),"
+                                " ('F001', 'Alfa Lda', 'G1'), ('F002', 'Beta & Filhos', 'G1'),"
+                                " ('F010', NULL, '');");
     StringLigacao s;
     s.setPart(1, "sqlite");
     s.setPart(2, "(local)");
@@ -90,30 +92,28 @@ void TestLookup::parse_data()
     const auto alt = Qt::AltModifier;
 
     QTest::newRow("tab") << "{TAB}" << QList{stroke(Qt::Key_Tab, "\t")};
-    QTest::newRow("names ignore case") << "{enter}{Esc}{F4}"
-                                       << QList{stroke(Qt::Key_Return, "\r"),
-                                                stroke(Qt::Key_Escape, QString(QChar(27))),
-                                                stroke(Qt::Key_F4, "")};
+    QTest::newRow("names ignore case")
+        << "{enter}{Esc}{F4}"
+        << QList{stroke(Qt::Key_Return, "\r"), stroke(Qt::Key_Escape, QString(QChar(27))),
+                 stroke(Qt::Key_F4, "")};
     QTest::newRow("plain") << "a1" << QList{stroke(Qt::Key_A, "a"), stroke(Qt::Key_1, "1")};
     QTest::newRow("shift letter") << "+a" << QList{stroke(Qt::Key_A, "A", shift)};
     QTest::newRow("shift tab") << "+{TAB}" << QList{stroke(Qt::Key_Backtab, "\t", shift)};
-    QTest::newRow("ctrl, alt type nothing") << "^c%{F4}"
-                                            << QList{stroke(Qt::Key_C, "", ctrl),
-                                                     stroke(Qt::Key_F4, "", alt)};
-    QTest::newRow("modifier applies to one key") << "^ab"
-                                                 << QList{stroke(Qt::Key_A, "", ctrl),
-                                                          stroke(Qt::Key_B, "b")};
-    QTest::newRow("group") << "+(ab)c" << QList{stroke(Qt::Key_A, "A", shift),
-                                                stroke(Qt::Key_B, "B", shift),
-                                                stroke(Qt::Key_C, "c")};
+    QTest::newRow("ctrl, alt type nothing")
+        << "^c%{F4}" << QList{stroke(Qt::Key_C, "", ctrl), stroke(Qt::Key_F4, "", alt)};
+    QTest::newRow("modifier applies to one key")
+        << "^ab" << QList{stroke(Qt::Key_A, "", ctrl), stroke(Qt::Key_B, "b")};
+    QTest::newRow("group") << "+(ab)c"
+                           << QList{stroke(Qt::Key_A, "A", shift), stroke(Qt::Key_B, "B", shift),
+                                    stroke(Qt::Key_C, "c")};
     QTest::newRow("two modifiers") << "^+x" << QList{stroke(Qt::Key_X, "", ctrl | shift)};
-    QTest::newRow("repeat") << "{TAB 3}" << QList{stroke(Qt::Key_Tab, "\t"),
-                                                  stroke(Qt::Key_Tab, "\t"),
-                                                  stroke(Qt::Key_Tab, "\t")};
-    QTest::newRow("braced specials") << "{+}{^}{%}{~}{(}{)}{{}{}}"
-                                     << QList{stroke('+', "+"), stroke('^', "^"), stroke('%', "%"),
-                                              stroke('~', "~"), stroke('(', "("), stroke(')', ")"),
-                                              stroke('{', "{"), stroke('}', "}")};
+    QTest::newRow("repeat") << "{TAB 3}"
+                            << QList{stroke(Qt::Key_Tab, "\t"), stroke(Qt::Key_Tab, "\t"),
+                                     stroke(Qt::Key_Tab, "\t")};
+    QTest::newRow("braced specials")
+        << "{+}{^}{%}{~}{(}{)}{{}{}}"
+        << QList{stroke('+', "+"), stroke('^', "^"), stroke('%', "%"), stroke('~', "~"),
+                 stroke('(', "("), stroke(')', ")"), stroke('{', "{"), stroke('}', "}")};
     QTest::newRow("tilde is enter") << "~" << QList{stroke(Qt::Key_Return, "\r")};
     QTest::newRow("accented") << "ç" << QList{stroke(0xC7, "ç")};
     QTest::newRow("empty") << "" << QList<KeyStroke>{};
@@ -166,7 +166,7 @@ void TestLookup::model()
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Código"));
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Nome"));
     QCOMPARE(model.index(0, 0).data().toString(), QString("F001"));
-    QCOMPARE(model.index(3, 1).data().toString(), QString());  // null name
+    QCOMPARE(model.index(3, 1).data().toString(), QString()); // null name
 }
 
 void TestLookup::columnsAndTitle()
@@ -194,24 +194,38 @@ void TestLookup::columnsAndTitle()
     });
     QCOMPARE(lista.mostrar(nullptr), QString());
     QCOMPARE(title, QString("Fornecedores"));
-    QCOMPARE(widths.value(0), 100);      // 1500 twips
-    QVERIFY(widths.value(1) >= 300);     // 4500 twips, the last column stretches
+    QCOMPARE(widths.value(0), 100);  // 1500 twips
+    QVERIFY(widths.value(1) >= 300); // 4500 twips, the last column stretches
     QCOMPARE(headers, (QStringList{"Código", "Nome"}));
 }
 
 void TestLookup::choose_data()
 {
     QTest::addColumn<QString>("filter");
-    QTest::addColumn<QString>("how");  // "enter", "down-enter", "double-click"
+    QTest::addColumn<QString>("how"); // "enter", "down-enter", "double-click"
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("enter takes the first row") << "" << "enter" << "F001";
-    QTest::newRow("arrow then enter") << "" << "down-enter" << "F002";
-    QTest::newRow("filter on the name") << "TÊXTEIS" << "enter" << "F003";
-    QTest::newRow("filter on the code") << "f01" << "enter" << "F010";
-    QTest::newRow("filter, arrow in the box") << "f00" << "down-enter" << "F002";
-    QTest::newRow("double-click") << "beta" << "double-click" << "F002";
-    QTest::newRow("nothing matches") << "zzz" << "enter" << "";
+    QTest::newRow("enter takes the first row") << ""
+                                               << "enter"
+                                               << "F001";
+    QTest::newRow("arrow then enter") << ""
+                                      << "down-enter"
+                                      << "F002";
+    QTest::newRow("filter on the name") << "TÊXTEIS"
+                                        << "enter"
+                                        << "F003";
+    QTest::newRow("filter on the code") << "f01"
+                                        << "enter"
+                                        << "F010";
+    QTest::newRow("filter, arrow in the box") << "f00"
+                                              << "down-enter"
+                                              << "F002";
+    QTest::newRow("double-click") << "beta"
+                                  << "double-click"
+                                  << "F002";
+    QTest::newRow("nothing matches") << "zzz"
+                                     << "enter"
+                                     << "";
 }
 
 void TestLookup::choose()
@@ -229,11 +243,11 @@ void TestLookup::choose()
         auto* box = w->findChild<QLineEdit*>("filtro");
         auto* view = w->findChild<QTableView*>("lista");
         QVERIFY(box && view);
-        QCOMPARE(QApplication::focusWidget(), box);  // typing starts at once
+        QCOMPARE(QApplication::focusWidget(), box); // typing starts at once
         if (filter.toLatin1() == filter.toUtf8())
             QTest::keyClicks(box, filter);
         else
-            box->setText(filter);  // typed through an input method
+            box->setText(filter); // typed through an input method
         if (how == "double-click") {
             const QModelIndex first = view->model()->index(0, 1);
             const QPoint at = view->visualRect(first).center();
@@ -257,7 +271,7 @@ void TestLookup::escapeGivesEmpty()
         QTest::keyClicks(w->findChild<QLineEdit*>("filtro"), "F002");
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    QCOMPARE(lista.mostrar(nullptr), QString());  // prepared on the way
+    QCOMPARE(lista.mostrar(nullptr), QString()); // prepared on the way
 }
 
 void TestLookup::errors()
@@ -274,7 +288,7 @@ void TestLookup::errors()
     ListaPesquisa lista;
     lista.setLigacao(m_bd);
     lista.setSql(SupplierSql);
-    QVERIFY_THROWS_EXCEPTION(AppError, lista.setColumnWidth(1, 1500));  // no columns yet
+    QVERIFY_THROWS_EXCEPTION(AppError, lista.setColumnWidth(1, 1500)); // no columns yet
     lista.preparar();
     QVERIFY_THROWS_EXCEPTION(AppError, lista.setColumnWidth(3, 1500));
     QVERIFY_THROWS_EXCEPTION(AppError, lista.setColumnWidth(0, 1500));
