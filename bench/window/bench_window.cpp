@@ -1,0 +1,200 @@
+// Report window benchmark.
+//
+//   bench_window [ROWS [FILE]]   ROWS documents (default 1000000) in a generated
+//                                database, kept in FILE when given (and reused
+//                                when FILE already exists)
+//
+// For the summary and the detail, with the window's default filters
+// (portfolio 1, every group) and with every portfolio: the time from the click
+// on "&Consultar" to the grid painted, against the query and row loop alone
+// (the same core call, same request) measured in the same run. Memory: the
+// heap the bound detail grid holds beyond its recordset, from the allocator's
+// in-use counts.
+
+#include "ageingqueries.h"
+#include "apperror.h"
+#include "basedados.h"
+#include "connectionstring.h"
+#include "datagenerator.h"
+#include "frmidadesaldosfor.h"
+#include "gridview.h"
+#include "recordset.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+
+namespace {
+
+const QDate ReferenceDate(2024, 1, 31);
+
+qint64 heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+std::unique_ptr<BaseDados> openDatabase(const QString& path)
+{
+    StringLigacao s;
+    s.setProvider(QStringLiteral("MSDataShape"));
+    s.setNumericOption(1);
+    s.setPart(1, QStringLiteral("sqlite"));
+    s.setPart(2, QStringLiteral("(local)"));
+    s.setPart(3, path);
+    s.setPart(4, QString());
+    auto bd = std::make_unique<BaseDados>();
+    bd->Ligar(s.connectionString());
+    return bd;
+}
+
+// The request the window builds from its controls after load: every group ticked.
+Ageing::AgeingRequest requestFor(BaseDados& bd, bool allPortfolios)
+{
+    Ageing::AgeingRequest r;
+    r.referenceDate = ReferenceDate;
+    r.tickedPortfolioBoxes = allPortfolios ? QList<int>{} : QList<int>{0};
+    const std::shared_ptr<Recordset> groups = Ageing::loadGroupList(bd);
+    r.HaGrupos = groups != nullptr;
+    if (groups)
+        r.groups = Ageing::groupRows(*groups);
+    return r;
+}
+
+struct Window
+{
+    std::unique_ptr<frmIdadeSaldosFor> w;
+
+    Window(BaseDados& bd, bool allPortfolios) : w(std::make_unique<frmIdadeSaldosFor>(bd))
+    {
+        w->Form_Load();
+        w->show();
+        w->ui().DTPicker1->setDate(ReferenceDate);
+        if (allPortfolios)
+            w->ui().Check1[0]->setChecked(false);
+        settle();
+    }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        w->repaint();
+    }
+
+    // Click to grid painted.
+    double click(bool detalhe)
+    {
+        w->ui().Option1[detalhe ? 1 : 0]->setChecked(true);
+        QElapsedTimer t;
+        t.start();
+        w->ui().btCarga->click();
+        settle();
+        if (w->ui().Grelha->isHidden())
+            throw AppError(AppError::InvalidArgument, QStringLiteral("no result shown"));
+        return t.nsecsElapsed() / 1e9;
+    }
+};
+
+double queryAlone(BaseDados& bd, const Ageing::AgeingRequest& request, bool detalhe,
+                  qsizetype* rows = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    const std::shared_ptr<Recordset> rs =
+        detalhe ? Ageing::queryDetail(bd, request) : Ageing::querySummary(bd, request);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    if (rows)
+        *rows = rs ? rs->RecordCount() : 0;
+    return seconds;
+}
+
+int run(qint64 documents, const QString& keepFile)
+{
+    QTemporaryDir dir;
+    const QString path =
+        keepFile.isEmpty() ? dir.filePath(QStringLiteral("bench.sqlite")) : keepFile;
+    if (!QFileInfo::exists(path)) {
+        DataGenerator::Options options;
+        options.rows = documents;
+        options.referenceDate = ReferenceDate;
+        const DataGenerator::Result g = DataGenerator::generate(path, options);
+        std::printf("generated %lld documents, %d suppliers in %.1f s\n",
+                    static_cast<long long>(g.rows), g.suppliers, g.seconds);
+    }
+    auto bd = openDatabase(path);
+
+    std::printf("\n%-8s %-16s %10s %12s %12s %8s\n", "report", "portfolios", "rows", "query+loop s",
+                "window s", "ratio");
+    for (bool allPortfolios : {false, true}) {
+        const Ageing::AgeingRequest request = requestFor(*bd, allPortfolios);
+        for (bool detalhe : {false, true}) {
+            qsizetype rows = 0;
+            queryAlone(*bd, request, detalhe); // warms the page cache
+            double alone = 1e9;
+            double window = 1e9;
+            for (int repeat = 0; repeat < 2; ++repeat) {
+                Window w(*bd, allPortfolios);
+                window = std::min(window, w.click(detalhe));
+                w.w.reset();
+                alone = std::min(alone, queryAlone(*bd, request, detalhe, &rows));
+            }
+            std::printf("%-8s %-16s %10lld %12.3f %12.3f %8.3f\n", detalhe ? "detail" : "summary",
+                        allPortfolios ? "all" : "1 (default)", static_cast<long long>(rows), alone,
+                        window, window / alone);
+            std::fflush(stdout);
+        }
+    }
+
+    // Memory of the bound detail grid beyond its recordset (every portfolio).
+    const Ageing::AgeingRequest request = requestFor(*bd, true);
+    malloc_trim(0);
+    const qint64 beforeQuery = heapInUse();
+    std::shared_ptr<Recordset> alone = Ageing::queryDetail(*bd, request);
+    const qint64 recordsetHeap = heapInUse() - beforeQuery;
+    const qsizetype lines = alone->RecordCount();
+    const qint64 storedBytes = alone->memoryBytes();
+    alone.reset();
+
+    Window w(*bd, true);
+    const qint64 beforeClick = heapInUse();
+    w.click(true);
+    const qint64 windowHeap = heapInUse() - beforeClick;
+    const qint64 gridHeap = windowHeap - recordsetHeap;
+    std::printf("\ndetail, %lld lines: recordset %.1f MB (values %.1f MB); window after the click "
+                "%.1f MB; the bound grid adds %.1f MB (%.1f bytes a line, %.1f %% of the "
+                "recordset)\n",
+                static_cast<long long>(lines), recordsetHeap / 1048576.0, storedBytes / 1048576.0,
+                windowHeap / 1048576.0, gridHeap / 1048576.0, double(gridHeap) / double(lines),
+                100.0 * double(gridHeap) / double(recordsetHeap));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const qint64 documents = args.size() > 1 ? args[1].toLongLong() : 1000000;
+    if (documents <= 0) {
+        std::fprintf(stderr, "bench_window [ROWS [FILE]]\n");
+        return 2;
+    }
+    try {
+        return run(documents, args.value(2));
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "bench_window: error %d: %s\n", e.number(),
+                     e.description().toLocal8Bit().constData());
+        return 3;
+    }
+}
