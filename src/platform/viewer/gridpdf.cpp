@@ -31,6 +31,8 @@ void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fro
     if (toPage < 0 || toPage > last)
         toPage = last;
     fromPage = std::max(0, fromPage);
+    if (fromPage > toPage)
+        return;  // nothing in the range: no blank page either
     QPainter painter;
     if (!painter.begin(&device))
         throw AppError(AppError::FileError,

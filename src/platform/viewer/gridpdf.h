@@ -9,7 +9,7 @@ class QPagedPaintDevice;
 // Paints pages [fromPage, toPage] (0-based, inclusive; -1 for the last) of the
 // layout onto a paged device that is not yet painted on (QPdfWriter, QPrinter),
 // one page at a time. The device's page layout should be the layout's own.
-// Throws AppError when painting cannot start.
+// An empty range paints nothing. Throws AppError when painting cannot start.
 void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fromPage = 0,
                 int toPage = -1);
 

@@ -641,7 +641,7 @@ void Visualizador::showFindBar()
 bool Visualizador::find(const QString& text)
 {
     const auto& pages = document();
-    if (!pages || text.isEmpty())
+    if (!pages || pageCount() == 0 || text.isEmpty())
         return false;
     const bool again = text.compare(m_lastFind, Qt::CaseInsensitive) == 0;
     m_lastFind = text;
