@@ -63,6 +63,12 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, d
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QLatin1String(name));
     box->setFont(font(QStringLiteral("Verdana"), 8.25, true));
+    // The frame line runs through the middle of the caption, so that the
+    // controls placed just below the caption sit inside the frame.
+    box->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 7px; padding: 0px 2px; background-color: palette(window); }"));
     place(box, left, top, width, height);
     return box;
 }

@@ -1,0 +1,45 @@
+// screenshot_reportwindow PNG [WIDTH HEIGHT]
+// The report window on the test fixture with a detail result, saved as an
+// image (for the README; not a test).
+
+#include "frmidadesaldosfor.h"
+#include "gridview.h"
+#include "testfixture.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2 && args.size() != 4) {
+        std::fprintf(stderr, "screenshot_reportwindow PNG [WIDTH HEIGHT]\n");
+        return 2;
+    }
+    const QSize size =
+        args.size() == 4 ? QSize(args[2].toInt(), args[3].toInt()) : QSize(1280, 720);
+
+    QTemporaryDir dir;
+    auto bd = TestFixture::open(TestFixture::create(dir.path()));
+    frmIdadeSaldosFor w(*bd);
+    w.Form_Load();
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(size);
+    w.show();
+    w.ui().DTPicker1->setDate(TestFixture::referenceDate());
+    w.ui().Option1[1]->setChecked(true);
+    w.ui().btCarga->click();
+    QCoreApplication::processEvents();
+    w.ui().Grelha->setFocus();
+    QCoreApplication::processEvents();
+    if (!w.grab().save(args[1])) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    return 0;
+}
