@@ -4,7 +4,9 @@
 
 #include "apperror.h"
 #include "exportaexcel.h"
+#include "gridmodel.h"
 #include "readback.h"
+#include "recordset.h"
 #include "spreadsheetexport.h"
 #include "tablegrid.h"
 
@@ -141,6 +143,7 @@ private slots:
     void existingFileAsksBeforeReplacing();
     void failureShowsOneMessage_data();
     void failureShowsOneMessage();
+    void exportsTheGridModel();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -303,6 +306,69 @@ void TestExportaExcel::failureShowsOneMessage()
     }
     QCOMPARE(driver.shown.size(), existing && !QFileInfo(path).isDir() ? 2 : 1);
     qInfo().noquote() << lines[2];
+}
+
+// The grid's own model as the report window holds it: a hidden grouping
+// column, groups in ascending order with "z/TOTAL" last, null cells.
+void TestExportaExcel::exportsTheGridModel()
+{
+    auto recordset = std::make_shared<Recordset>();
+    recordset->appendField(QStringLiteral("Terc"), FieldType::Text, 100);
+    recordset->appendField(QStringLiteral("IdDoc"), FieldType::Text, 30);
+    recordset->appendField(QStringLiteral("Data"), FieldType::Date);
+    recordset->appendField(QStringLiteral("V180"), FieldType::Currency);
+    recordset->Open();
+    const auto add = [&](const QString& terc, const QVariant& id, const QVariant& date,
+                         const QVariant& amount) {
+        recordset->AddNew();
+        recordset->setValue(0, terc);
+        recordset->setValue(1, id);
+        recordset->setValue(2, date);
+        recordset->setValue(3, amount);
+        recordset->Update();
+    };
+    const QDateTime march5(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+    add(QStringLiteral("F002/Ótica"), QStringLiteral("FT 2"), march5,
+        QVariant::fromValue(Currency::fromRaw(-12345)));
+    add(QStringLiteral("F001/Águas"), QStringLiteral("FT 1"), march5, QVariant());
+    add(QStringLiteral("z/TOTAL"), QVariant(), QVariant(),
+        QVariant::fromValue(Currency::fromRaw(-12345)));
+
+    GridModel model;
+    model.setDataSource(recordset);
+    model.columns().reset();
+    model.columns().add(QStringLiteral("Terc")).setHidden(true);
+    model.columns().add(QStringLiteral("IdDoc")).setCaption(QStringLiteral("IdDoc"));
+    GridModelColumn& date = model.columns().add(QStringLiteral("Data"));
+    date.setCaption(QStringLiteral("Data Doc."));
+    date.setDataType(GridColumnType::Date);
+    date.style().setFormat(QStringLiteral("dd-mm-yyyy"));
+    GridModelColumn& bucket = model.columns().add(QStringLiteral("V180"));
+    bucket.setCaption(QStringLiteral("Vencido \r\n>180 dias"));
+    bucket.setDataType(GridColumnType::Currency);
+    bucket.style().setFormat(QStringLiteral("###,###.#0"));
+    model.setLastGroupValue(QStringLiteral("z/TOTAL"));
+    model.setGroupingKey(QStringLiteral("Terc"));
+
+    const QString path = m_dir->filePath(QStringLiteral("detalhe.xls"));
+    ModalDriver driver;
+    driver.then(ModalDriver::choose(path));
+    Tools::ExportaExcel(model);
+    QCOMPARE(driver.shown.size(), 1);
+    QCOMPARE(
+        readBack(path).mid(2),
+        (QStringList{QStringLiteral("size 7 3"), QStringLiteral("0,0\ttext\tIdDoc\tGeneral\tbold"),
+                     QStringLiteral("0,1\ttext\tData Doc.\tGeneral\tbold"),
+                     QStringLiteral("0,2\ttext\tVencido >180 dias\tGeneral\tbold"),
+                     QStringLiteral("1,0\ttext\tF001/Águas\tGeneral\tbold"),
+                     QStringLiteral("2,0\ttext\tFT 1\tGeneral"),
+                     QStringLiteral("2,1\tdate\t2024-03-05T00:00:00\tdd-mm-yyyy"),
+                     QStringLiteral("3,0\ttext\tF002/Ótica\tGeneral\tbold"),
+                     QStringLiteral("4,0\ttext\tFT 2\tGeneral"),
+                     QStringLiteral("4,1\tdate\t2024-03-05T00:00:00\tdd-mm-yyyy"),
+                     QStringLiteral("4,2\tnumber\t-1.2345\t#,###.00"),
+                     QStringLiteral("5,0\ttext\tz/TOTAL\tGeneral\tbold"),
+                     QStringLiteral("6,2\tnumber\t-1.2345\t#,###.00")}));
 }
 
 QTEST_MAIN(TestExportaExcel)
