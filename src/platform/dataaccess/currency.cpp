@@ -55,6 +55,9 @@ std::optional<Currency> Currency::fromString(QStringView text)
         return std::nullopt;
     for (; fractionDigits < 4; ++fractionDigits)
         fraction *= 10;
+    // INT64_MIN stays out of range: recordsets use it as their null marker.
+    if (whole > (INT64_MAX - fraction) / Scale)
+        return std::nullopt;
     const qint64 raw = whole * Scale + fraction;
     return fromRaw(negative ? -raw : raw);
 }

@@ -10,6 +10,8 @@
 
 // Fixed-point amount with four decimals held in a 64-bit integer, so that sums
 // are exact (a million 0.10s add up to 100000.0000, not 99999.9999...).
+// The range is +-922337203685477.5807; the raw value INT64_MIN is reserved
+// (recordsets mark a null amount with it).
 class Currency
 {
 public:
