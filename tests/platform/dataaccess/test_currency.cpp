@@ -35,7 +35,7 @@ private slots:
         QTest::newRow("letters") << "12a" << false << qint64(0);
         QTest::newRow("two points") << "1.2.3" << false << qint64(0);
         QTest::newRow("sign only") << "-" << false << qint64(0);
-        QTest::newRow("largest") << "922337203685477.5807" << true << INT64_MAX;
+        QTest::newRow("largest") << "922337203685477.5807" << true << qint64(INT64_MAX);
         QTest::newRow("too large") << "922337203685477.5808" << false << qint64(0);
         QTest::newRow("far too large") << "-99999999999999999999" << false << qint64(0);
     }
