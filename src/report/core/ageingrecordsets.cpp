@@ -37,6 +37,24 @@ std::array<int, BucketCount> bucketIndexes(const Recordset& rs)
     return indexes;
 }
 
+// Copies without a QVariant on the way; a null stays null.
+void copyText(const Recordset& query, qsizetype r, int qf, const QString& text, Recordset& rs,
+              qsizetype row, int f)
+{
+    if (!query.isNullAt(r, qf))
+        rs.setTextAt(row, f, text);
+}
+
+void copyDate(const Recordset& query, qsizetype r, int qf, Recordset& rs, qsizetype row, int f)
+{
+    if (query.isNullAt(r, qf))
+        return;
+    const QDateTime date = query.dateAt(r, qf);
+    // A value that is no date goes through the field's own conversion, which
+    // reports it.
+    rs.setValueAt(row, f, date.isValid() ? QVariant(date) : query.valueAt(r, qf));
+}
+
 } // namespace
 
 Recordset CriarRsResumo()
@@ -197,11 +215,11 @@ Recordset detailFromQuery(Recordset& query)
         const QString name = query.textAt(r, qNome);
         const qsizetype row = rs.appendRow();
         rs.setTextAt(row, fTerc, code + u'/' + name);
-        rs.setValueAt(row, fFornec, query.valueAt(r, qTerceiro));
-        rs.setValueAt(row, fNome, query.valueAt(r, qNome));
-        rs.setValueAt(row, fIdDoc, query.valueAt(r, qIdDoc));
-        rs.setValueAt(row, fData, query.valueAt(r, qData));
-        rs.setValueAt(row, fDataVenc, query.valueAt(r, qDataVenc));
+        copyText(query, r, qTerceiro, code, rs, row, fFornec);
+        copyText(query, r, qNome, name, rs, row, fNome);
+        copyText(query, r, qIdDoc, query.textAt(r, qIdDoc), rs, row, fIdDoc);
+        copyDate(query, r, qData, rs, row, fData);
+        copyDate(query, r, qDataVenc, rs, row, fDataVenc);
         for (int i = 0; i < BucketCount; ++i) {
             rs.setCurrencyAt(row, fBucket[size_t(i)], amount[size_t(i)]);
             runningBucket[size_t(i)] += amount[size_t(i)];
