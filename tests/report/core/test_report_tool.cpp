@@ -168,7 +168,7 @@ private slots:
         QTest::newRow("both layouts") << QStringList{"--resumo", "--detalhe"} << "não ambos";
         QTest::newRow("missing value") << QStringList{"--data"} << "Falta o valor de --data";
         QTest::newRow("unsupported output")
-            << QStringList{"--saida", "x.pdf"} << "Formato de saída não suportado";
+            << QStringList{"--saida", "relatorio.docx"} << "Formato de saída não suportado";
         QTest::newRow("stray argument") << QStringList{"Tovalune.qor"} << "Argumento inesperado";
         QTest::newRow("unknown group") << QStringList{"--grupos", "G9"} << "Grupo desconhecido";
     }
