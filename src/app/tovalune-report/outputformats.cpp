@@ -8,6 +8,7 @@
 #include "gridmodel.h"
 #include "gridpdf.h"
 #include "reportprint.h"
+#include "spreadsheetexport.h"
 
 #include <QSaveFile>
 
@@ -44,15 +45,14 @@ void addPdfColumn(GridModel& grid, QStringView key, const QString& caption, Grid
     column.setHidden(hidden);
 }
 
-// The pages the print preview shows, written to a PDF file.
-void writePdfFile(const ReportOutput& output, const QString& path)
+// The result grid as the report window sets it up, over the result.
+void setUpResultGrid(GridModel& grid, const ReportOutput& output)
 {
     using namespace Ageing;
     const bool detail = output.detail;
     // The model only reads its data source; it borrows the result without owning it.
     const std::shared_ptr<Recordset> borrowed(std::shared_ptr<Recordset>(),
                                               const_cast<Recordset*>(&output.recordset));
-    GridModel grid;
     grid.setDataSource(borrowed);
     grid.columns().reset();
     if (detail)
@@ -82,7 +82,29 @@ void writePdfFile(const ReportOutput& output, const QString& path)
             grid.setLastGroupValue(rs.textAt(rs.RecordCount() - 1, rs.requireField(Field::Terc)));
         grid.setGroupingKey(Field::Terc.toString());
     }
-    writeGridPdf(grid, ReportPrint::settings(!detail, output.request.referenceDate), path);
+}
+
+// The pages the print preview shows, written to a PDF file.
+void writePdfFile(const ReportOutput& output, const QString& path)
+{
+    GridModel grid;
+    setUpResultGrid(grid, output);
+    writeGridPdf(grid, ReportPrint::settings(!output.detail, output.request.referenceDate), path);
+}
+
+// The workbook the report window's Excel export writes, with its row limit
+// and its messages.
+void writeSpreadsheetFile(const ReportOutput& output, const QString& path)
+{
+    GridModel grid;
+    setUpResultGrid(grid, output);
+    if (SpreadsheetExport::exceedsRowLimit(grid))
+        throw AppError(AppError::InvalidArgument, SpreadsheetExport::TooManyRowsMessage);
+    try {
+        SpreadsheetExport::write(grid, path);
+    } catch (const AppError& e) {
+        throw AppError(e.number(), SpreadsheetExport::FailureText + u' ' + e.description());
+    }
 }
 
 } // namespace
@@ -92,6 +114,8 @@ const QList<OutputFormat>& outputFormats()
     static const QList<OutputFormat> formats{
         {QStringLiteral(".csv"), QStringLiteral("CSV separado por ';'"), &writeCsvFile},
         {QStringLiteral(".pdf"), QStringLiteral("PDF com as páginas impressas"), &writePdfFile},
+        {QStringLiteral(".xls"), QStringLiteral("Livro do Excel 97-2003"), &writeSpreadsheetFile},
+        {QStringLiteral(".xlsx"), QStringLiteral("Livro do Excel"), &writeSpreadsheetFile},
     };
     return formats;
 }

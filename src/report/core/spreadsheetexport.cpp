@@ -55,9 +55,8 @@ void writeXlsx(const GridContent& grid, QSaveFile& target)
 
 QString failureMessage(const AppError& error)
 {
-    return QStringLiteral("Não foi possivel executar a exportação para Excel !\r\nErro: %1\r\n%2")
-        .arg(error.number())
-        .arg(error.description());
+    return FailureText +
+           QStringLiteral("\r\nErro: %1\r\n%2").arg(error.number()).arg(error.description());
 }
 
 bool exceedsRowLimit(const GridContent& grid)

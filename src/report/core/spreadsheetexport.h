@@ -17,9 +17,11 @@ inline const QString TooManyRowsMessage =
 inline const QString FileFilter =
     QStringLiteral("Ficheiros de excel (*.xls)|*.xls|Livro do Excel (*.xlsx)|*.xlsx");
 inline const QString ReplaceQuestion = QStringLiteral("O ficheiro já existe. Deseja substituí-lo?");
+inline const QString FailureText =
+    QStringLiteral("Não foi possivel executar a exportação para Excel !");
 
-// "Não foi possivel executar a exportação para Excel !", then the error's
-// number and its description, each on its own line (CR LF).
+// FailureText, then "Erro: " and the error's number, then its description,
+// each on its own line (CR LF).
 QString failureMessage(const AppError& error);
 
 bool exceedsRowLimit(const GridContent& grid);
