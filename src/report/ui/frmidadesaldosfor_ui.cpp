@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <QRadioButton>
 
 namespace {
@@ -141,6 +142,10 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     place(DTPicker1, 1800, 180, 1185, 315);
+    // Our fonts are wider than the designed ones: grow to the right (there is
+    // room in the frame) rather than clip the year behind the drop-down button.
+    DTPicker1->resize(std::max(DTPicker1->width(), DTPicker1->sizeHint().width()),
+                      DTPicker1->height());
     Label2[0] = label(GroupBox2, QStringLiteral("Label2_0"), QStringLiteral("1º Fornecedor"), 180,
                       660, 1410, 195);
     campo[0] =

@@ -88,7 +88,13 @@ private slots:
         QCOMPARE(ui.Label2[5]->text(), QStringLiteral("Data Referência"));
         QVERIFY(!ui.Label2[5]->font().bold());
         QVERIFY(!ui.Label2[2] && !ui.Label2[3] && !ui.Label2[4]);
-        QCOMPARE(ui.DTPicker1->geometry(), Twips::rect(1800, 180, 1185, 315));
+        // At its designed place, widened only as far as the whole date needs.
+        const QRect designed = Twips::rect(1800, 180, 1185, 315);
+        QCOMPARE(ui.DTPicker1->pos(), designed.topLeft());
+        QCOMPARE(ui.DTPicker1->height(), designed.height());
+        QCOMPARE(ui.DTPicker1->width(),
+                 std::max(designed.width(), ui.DTPicker1->sizeHint().width()));
+        QVERIFY(ui.DTPicker1->geometry().right() < ui.btLista[0]->geometry().right());
         QCOMPARE(ui.DTPicker1->toolTip(), QStringLiteral("Data Referência."));
         QVERIFY(ui.DTPicker1->calendarPopup());
         QCOMPARE(ui.campo[0]->toolTip(), QStringLiteral("Fornecedor,"));
