@@ -196,9 +196,11 @@ void write(const GridContent& grid, SheetSink& sink)
                                                           : textFormat;
         columnFormats.push_back(f);
     }
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].width > 0)
-            sink.setColumnWidth(c, widthInCharacters(columns[c].width));
+    for (int c = 0; c < columns.size(); ++c) {
+        // Wide enough for its bold one-line heading as well.
+        const double heading = headingText(columns[c].caption).size() * 1.1 + 1;
+        sink.setColumnWidth(c, std::max(widthInCharacters(columns[c].width), heading));
+    }
 
     for (int c = 0; c < columns.size(); ++c) {
         const QString heading = headingText(columns[c].caption);
