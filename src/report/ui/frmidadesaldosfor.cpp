@@ -9,10 +9,10 @@
 #include "runguards.h"
 #include "tools.h"
 #include "twips.h"
+#include "visualizador.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,9 +35,15 @@ frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
     for (int index = 0; index < 2; ++index)
         connect(m_ui.btLista[index], &QPushButton::clicked, this,
                 [this, index] { btLista_Click(index); });
+    m_ui.Visualizador->setErrorHandler(
+        [this](const AppError& error) { Tools::showErrorReport(error, this); });
 }
 
-frmIdadeSaldosFor::~frmIdadeSaldosFor() = default;
+// The preview's pages read the grid's content: they go before the grid does.
+frmIdadeSaldosFor::~frmIdadeSaldosFor()
+{
+    m_ui.Visualizador->setDocument(nullptr);
+}
 
 void frmIdadeSaldosFor::abrir(BaseDados& bd, QWidget* parent)
 {
@@ -228,12 +234,12 @@ void frmIdadeSaldosFor::btSair_Click()
 // The caption names the action of the next click.
 void frmIdadeSaldosFor::PushButton1_Click()
 {
-    if (m_ui.PushButton1->text() != QLatin1String("&Expandir")) {
+    if (m_ui.PushButton1->text() != frmIdadeSaldosForUi::CaptionExpandir) {
         m_ui.Grelha->collapseAllGroups();
-        m_ui.PushButton1->setText(QStringLiteral("&Expandir"));
+        m_ui.PushButton1->setText(frmIdadeSaldosForUi::CaptionExpandir);
     } else {
         m_ui.Grelha->expandAllGroups();
-        m_ui.PushButton1->setText(QStringLiteral("&Colapsar"));
+        m_ui.PushButton1->setText(frmIdadeSaldosForUi::CaptionColapsar);
     }
 }
 
@@ -287,8 +293,6 @@ bool frmIdadeSaldosFor::event(QEvent* event)
         Tools::EnviaTeclas(std::exchange(m_keysOnActivation, QString()));
     return handled;
 }
-
-void frmIdadeSaldosFor::btImp_Click() {}
 
 void frmIdadeSaldosFor::btExcel_Click() {}
 

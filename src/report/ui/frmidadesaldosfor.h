@@ -4,6 +4,7 @@
 
 #include "ageingfilters.h"
 #include "ageingqueries.h"
+#include "gridprintsettings.h"
 
 #include <QDialog>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class BaseDados;
+class GridPageLayout;
 class Recordset;
 
 // The supplier balance-age report window: reference date, supplier range,
@@ -49,6 +51,11 @@ public:
     const frmIdadeSaldosForUi& ui() const { return m_ui; }
 
 protected:
+    // The pages of the result grid as it is now, under the given page settings.
+    // Throws AppError.
+    virtual std::shared_ptr<const GridPageLayout>
+    makePages(const GridPrintSettings& settings) const;
+
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -59,8 +66,8 @@ private slots:
     void btSair_Click();
     void PushButton1_Click();
     void btLista_Click(int index);
-    // Printing and the spreadsheet export are wired here later.
     void btImp_Click();
+    // The spreadsheet export is wired here later.
     void btExcel_Click();
 
 private:
@@ -82,6 +89,11 @@ private:
     void Act_Lista();
     void Act_Lista_Campos();
 
+    // Print preview.
+    void FormataPrintGrelha();
+    void ImprimeGrelha();
+    void enablePreviewLockedControls(bool enabled);
+
     QList<int> tickedPortfolioBoxes() const;
     void sendKeysWhenActive(const QString& keys);
     // What the controls hold, as the queries read it.
@@ -91,5 +103,7 @@ private:
     frmIdadeSaldosForUi m_ui;
     bool m_haGrupos = false;
     bool m_todosGrupos = true;
+    // The page layout prepared for the next preview: title and counter.
+    GridPrintSettings m_printSettings;
     QString m_keysOnActivation;
 };

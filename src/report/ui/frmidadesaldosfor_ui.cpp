@@ -2,18 +2,18 @@
 
 #include "gridview.h"
 #include "twips.h"
+#include "visualizador.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
@@ -200,7 +200,7 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     Grelha->setObjectName(QStringLiteral("Grelha"));
     place(Grelha, 0, 2220, 18825, 6105);
 
-    Visualizador = new QFrame(window);
+    Visualizador = new ::Visualizador(window);
     Visualizador->setObjectName(QStringLiteral("Visualizador"));
     place(Visualizador, 5220, 4140, 4050, 1845);
     Visualizador->hide();
@@ -208,13 +208,13 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     const QFont bottomFont = verdana();
     btCancelar = button(window, QStringLiteral("btCancelar"), QStringLiteral("Ca&ncelar"),
                         QStringLiteral("Cancelar."), bottomFont, 60, 8400, 1095, 360);
-    btImp = button(window, QStringLiteral("btImp"), QStringLiteral("&Imprimir"),
-                   QStringLiteral("Imprimir."), bottomFont, 1200, 8400, 1095, 360);
+    btImp = button(window, QStringLiteral("btImp"), CaptionImprimir, QStringLiteral("Imprimir."),
+                   bottomFont, 1200, 8400, 1095, 360);
     btExcel = button(window, QStringLiteral("btExcel"), QStringLiteral("&Excel"),
                      QStringLiteral("Excel."), bottomFont, 2340, 8400, 1095, 360);
     btSair = button(window, QStringLiteral("btSair"), QStringLiteral("&Sair"),
                     QStringLiteral("Abandonar a opção."), bottomFont, 3480, 8400, 1095, 360);
-    PushButton1 = button(window, QStringLiteral("PushButton1"), QStringLiteral("&Colapsar"),
+    PushButton1 = button(window, QStringLiteral("PushButton1"), CaptionColapsar,
                          QStringLiteral("Expandir/Colapsar."), bottomFont, 4620, 8400, 1095, 360);
     PushButton1->hide();
 

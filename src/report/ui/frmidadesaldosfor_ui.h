@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 #include <array>
 
 class QCheckBox;
 class QDateEdit;
 class QDialog;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 class GridView;
+class Visualizador;
 
 // The controls of the report window under their designer names, laid out at
 // their designed places (twips). Arrays keep the designer's indexes: Label2
@@ -21,6 +22,12 @@ class GridView;
 struct frmIdadeSaldosForUi
 {
     static QColor backgroundColour(); // RGB(213, 222, 242)
+
+    // Two-state buttons name the action of their next click.
+    inline static const QString CaptionImprimir = QStringLiteral("&Imprimir");
+    inline static const QString CaptionGrelha = QStringLiteral("&Grelha");
+    inline static const QString CaptionColapsar = QStringLiteral("&Colapsar");
+    inline static const QString CaptionExpandir = QStringLiteral("&Expandir");
 
     QGroupBox* GroupBox2 = nullptr; // "Limites "
     std::array<QLabel*, 6> Label2{};
@@ -37,8 +44,8 @@ struct frmIdadeSaldosForUi
 
     GridView* GrelhaGrupos = nullptr;
     GridView* Grelha = nullptr;
-    // Place of the print preview; the viewer is put inside it when printing.
-    QFrame* Visualizador = nullptr;
+    // The print preview, hidden until printing; it then takes the grid's place.
+    ::Visualizador* Visualizador = nullptr;
 
     QPushButton* btCancelar = nullptr;
     QPushButton* btImp = nullptr;

@@ -6,11 +6,11 @@
 #include "gridview.h"
 #include "testfixture.h"
 #include "twips.h"
+#include "visualizador.h"
 #include "windowtestsupport.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,0 +1,118 @@
+// The print preview of the report window: the result grid's rows as pages in
+// the viewer, in the grid's place, and back to the grid.
+
+#include "frmidadesaldosfor.h"
+
+#include "apperror.h"
+#include "gridpagelayout.h"
+#include "gridview.h"
+#include "reportprint.h"
+#include "runguards.h"
+#include "tools.h"
+#include "visualizador.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The viewer's tools the window labels; a null text leaves the viewer's own.
+struct ToolLabel
+{
+    int position;
+    const char* caption;
+    const char* tooltip;
+};
+
+constexpr ToolLabel ToolLabels[] = {
+    {Visualizador::ToolPrint, "&Imprimir...", "Imprimir"},
+    {Visualizador::ToolCopy, nullptr, "Copiar"},
+    {Visualizador::ToolFind, nullptr, "Procurar"},
+    {Visualizador::ToolSinglePage, nullptr, "Página Simples"},
+    {Visualizador::ToolMultiplePages, nullptr, "Páginas Múltiplas"},
+    {Visualizador::ToolZoomOut, nullptr, "Diminuir"},
+    {Visualizador::ToolZoomIn, nullptr, "Aumentar"},
+    {Visualizador::ToolPreviousPage, nullptr, "Página anterior"},
+    {Visualizador::ToolNextPage, nullptr, "Página seguinte"},
+    {Visualizador::ToolBack, "Recuar", "Recuar"},
+    {Visualizador::ToolForward, "Avançar", "Avançar"},
+};
+
+} // namespace
+
+// "&Imprimir" with a result shown opens the preview, "&Grelha" goes back.
+// Both ways the grid is fully expanded first, so it always reappears that way.
+// Pages that cannot be made leave the window in the grid view.
+void frmIdadeSaldosFor::btImp_Click()
+{
+    if (m_ui.btImp->text() == frmIdadeSaldosForUi::CaptionImprimir && m_ui.Grelha->isHidden())
+        return;
+    m_ui.Grelha->expandAllGroups();
+    m_ui.PushButton1->setText(frmIdadeSaldosForUi::CaptionColapsar);
+    try {
+        FormataPrintGrelha();
+        ImprimeGrelha();
+    } catch (const AppError& error) {
+        Tools::showErrorReport(error, this);
+    }
+}
+
+// The title is read now: the option and date as they are at the click, which
+// may differ from those of the query that filled the grid.
+void frmIdadeSaldosFor::FormataPrintGrelha()
+{
+    m_printSettings = ReportPrint::settings(m_ui.Option1[0]->isChecked(), m_ui.DTPicker1->date());
+
+    ::Visualizador& viewer = *m_ui.Visualizador;
+    viewer.setToolEnabled(Visualizador::ToolPageList, false);
+    viewer.setToolEnabled(Visualizador::ToolSeparator1, false);
+    for (const ToolLabel& tool : ToolLabels) {
+        if (tool.caption)
+            viewer.setToolCaption(tool.position, QString::fromUtf8(tool.caption));
+        if (tool.tooltip)
+            viewer.setToolTooltip(tool.position, QString::fromUtf8(tool.tooltip));
+    }
+    viewer.setUseSourcePrinter(true);
+    viewer.setZoom(Visualizador::ZoomPageWidth);
+}
+
+std::shared_ptr<const GridPageLayout>
+frmIdadeSaldosFor::makePages(const GridPrintSettings& settings) const
+{
+    return std::make_shared<const GridPageLayout>(m_ui.Grelha->content(), settings);
+}
+
+// Grid visible: to the preview, which takes the grid's rectangle as it is now
+// and keeps it (only the grid follows the window's size). Otherwise back.
+void frmIdadeSaldosFor::ImprimeGrelha()
+{
+    ::Visualizador& viewer = *m_ui.Visualizador;
+    if (!m_ui.Grelha->isHidden()) {
+        {
+            BusyCursor busy;
+            viewer.setDocument(makePages(m_printSettings));
+        }
+        viewer.show();
+        m_ui.Grelha->hide();
+        m_ui.btImp->setText(frmIdadeSaldosForUi::CaptionGrelha);
+        viewer.setGeometry(m_ui.Grelha->geometry());
+        enablePreviewLockedControls(false);
+    } else {
+        viewer.hide();
+        viewer.setDocument(nullptr);
+        m_ui.Grelha->show();
+        m_ui.btImp->setText(frmIdadeSaldosForUi::CaptionImprimir);
+        enablePreviewLockedControls(true);
+    }
+}
+
+// Enabling leaves visibility alone: after a summary PushButton1 stays hidden.
+void frmIdadeSaldosFor::enablePreviewLockedControls(bool enabled)
+{
+    const QList<QWidget*> controls = {m_ui.btCancelar, m_ui.PushButton1, m_ui.btExcel,
+                                      m_ui.GroupBox1,  m_ui.GroupBox2,   m_ui.GroupBox3};
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
+}
