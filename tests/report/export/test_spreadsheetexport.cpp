@@ -177,6 +177,7 @@ private slots:
     void xlsRowLimit();
     void failedWriteKeepsExistingFile_data();
     void failedWriteKeepsExistingFile();
+    void libreOfficeReadsXls_data();
     void libreOfficeReadsXls();
 
 private:
@@ -388,16 +389,50 @@ void TestSpreadsheetExport::failedWriteKeepsExistingFile()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(fileName).size(), 1);
 }
 
+void TestSpreadsheetExport::libreOfficeReadsXls_data()
+{
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<QStringList>("csv");
+    QTest::newRow("summary")
+        << false
+        << QStringList{
+               "Fornec.,Nome Fornecedor,Total,Vencido >180 dias,a Vencer até 30 dias",
+               "F001,\"Águas Públicas, Lda\",\"1,234.50\",\"1,000.00\",234.50",
+               "F002,Ótica & Ção «Norte»,-250.75,-250.75,.00",
+               ",,,,",
+               ",TOTAL,983.75,749.25,234.50",
+               ",%,100.00,76.16,23.84",
+           };
+    QTest::newRow("detail")
+        << true
+        << QStringList{
+               "IdDoc,Data Doc.,Data Venc.,Vencido >180 dias,a Vencer até 30 dias",
+               "\"F001/Águas Públicas, Lda\",,,,",
+               "FT 2024/1,05-03-2024,04-04-2024,\"1,000.00\",",
+               "NC 2024/7,31-12-2023,30-01-2024,-.01,",
+               "F002/Ótica Ελλάδα €,,,,",
+               // Calc counts no 29 February 1900: serials before March 1900
+               // show one day earlier there than in Excel.
+               "FT 1900/1,31-12-1899,01-03-1900,,.50",
+               "z/TOTAL,,,,",
+               ",,,999.99,.50",
+           };
+}
+
+// Cells converted to CSV as Calc shows them (its own locale: en-US).
 void TestSpreadsheetExport::libreOfficeReadsXls()
 {
+    QFETCH(bool, detail);
+    QFETCH(QStringList, csv);
     QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     if (office.isEmpty())
         office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
         QSKIP("LibreOffice is not installed");
 
-    const QString path = m_dir.filePath(QStringLiteral("calc.xls"));
-    SpreadsheetExport::write(summaryGrid(), path);
+    const QString name = detail ? QStringLiteral("calc-detalhe") : QStringLiteral("calc-resumo");
+    const QString path = m_dir.filePath(name + QStringLiteral(".xls"));
+    SpreadsheetExport::write(detail ? detailGrid() : summaryGrid(), path);
     QTemporaryDir profile;
     QProcess convert;
     convert.start(office, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
@@ -406,18 +441,9 @@ void TestSpreadsheetExport::libreOfficeReadsXls()
                            QStringLiteral("--outdir"), m_dir.path(), path});
     QVERIFY(convert.waitForFinished(180000));
     const QStringList lines =
-        QString::fromUtf8(contents(m_dir.filePath(QStringLiteral("calc.csv"))))
+        QString::fromUtf8(contents(m_dir.filePath(name + QStringLiteral(".csv"))))
             .split(QStringLiteral("\n"), Qt::SkipEmptyParts);
-    QCOMPARE(
-        lines,
-        (QStringList{
-            QStringLiteral("Fornec.,Nome Fornecedor,Total,Vencido >180 dias,a Vencer até 30 dias"),
-            QStringLiteral("F001,\"Águas Públicas, Lda\",\"1,234.50\",\"1,000.00\",234.50"),
-            QStringLiteral("F002,Ótica & Ção «Norte»,-250.75,-250.75,.00"),
-            QStringLiteral(",,,,"),
-            QStringLiteral(",TOTAL,983.75,749.25,234.50"),
-            QStringLiteral(",%,100.00,76.16,23.84"),
-        }));
+    QCOMPARE(lines, csv);
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetExport)
