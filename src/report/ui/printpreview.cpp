@@ -97,7 +97,10 @@ void frmIdadeSaldosFor::ImprimeGrelha()
         viewer.show();
         m_ui.Grelha->hide();
         m_ui.btImp->setText(frmIdadeSaldosForUi::CaptionGrelha);
-        viewer.setGeometry(m_ui.Grelha->geometry());
+        // Right after a query the grid is as wide as its columns, which may
+        // run past the window's edge; the viewer keeps to the window, so that
+        // the page fitted to its width and its scroll bars can be seen.
+        viewer.setGeometry(m_ui.Grelha->geometry().intersected(rect()));
         enablePreviewLockedControls(false);
     } else {
         viewer.hide();

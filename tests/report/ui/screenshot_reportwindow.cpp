@@ -1,6 +1,6 @@
-// screenshot_reportwindow PNG [WIDTH HEIGHT]
+// screenshot_reportwindow [--preview] PNG [WIDTH HEIGHT]
 // The report window on the test fixture with a detail result, saved as an
-// image (for the README; not a test).
+// image (for the README; not a test). With --preview, in its print preview.
 
 #include "frmidadesaldosfor.h"
 #include "gridview.h"
@@ -16,9 +16,12 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool preview = args.size() > 1 && args[1] == QLatin1String("--preview");
+    if (preview)
+        args.removeAt(1);
     if (args.size() != 2 && args.size() != 4) {
-        std::fprintf(stderr, "screenshot_reportwindow PNG [WIDTH HEIGHT]\n");
+        std::fprintf(stderr, "screenshot_reportwindow [--preview] PNG [WIDTH HEIGHT]\n");
         return 2;
     }
     const QSize size =
@@ -37,6 +40,10 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     w.ui().Grelha->setFocus();
     QCoreApplication::processEvents();
+    if (preview) {
+        w.ui().btImp->click();
+        QCoreApplication::processEvents();
+    }
     if (!w.grab().save(args[1])) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(args[1]));
         return 1;

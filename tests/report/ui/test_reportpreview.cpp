@@ -7,6 +7,7 @@
 #include "gridpagelayout.h"
 #include "gridview.h"
 #include "testfixture.h"
+#include "twips.h"
 #include "visualizador.h"
 #include "windowtestsupport.h"
 
@@ -172,7 +173,7 @@ private slots:
         checkPreview(win, detalhe);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(win.viewer().geometry(), gridRect);
+        QCOMPARE(win.viewer().geometry(), gridRect.intersected(win.w->rect()));
         QCOMPARE(win.w->cursorWhileMaking, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
         checkPagesCoverEveryRow(*win.viewer().document());
@@ -297,6 +298,23 @@ private slots:
         QVERIFY(win.grid().geometry() != gridRect);
         QCOMPARE(win.grid().height(), gridRect.height() + 120);
         QCOMPARE(win.viewer().geometry(), gridRect);
+    }
+
+    // Right after a query the grid is as wide as its columns (20150 twips for
+    // the summary), past the window's right edge: the viewer stops at the edge.
+    void viewerKeepsToTheWindow()
+    {
+        Window win = openWindow();
+        win.w->resize(1000, 640);
+        consult(win, false);
+        const QRect gridRect = win.grid().geometry();
+        QCOMPARE(gridRect.width(), Twips::toPixels(20150));
+        QVERIFY(gridRect.right() > win.w->width());
+        clickImprimir(win);
+        const QRect viewerRect = win.viewer().geometry();
+        QCOMPARE(viewerRect.topLeft(), gridRect.topLeft());
+        QCOMPARE(viewerRect.height(), gridRect.height());
+        QCOMPARE(viewerRect.right(), win.w->width() - 1);
     }
 
     void clickWithoutResultIsIgnored_data()
