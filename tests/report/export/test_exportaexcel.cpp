@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -59,7 +61,11 @@ public:
         return [path](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             QVERIFY(dialog);
-            dialog->selectFile(path);
+            // Type the whole path, as a user may: selectFile() races the
+            // dialog's own asynchronous re-selection of the previous file.
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(path);
             static_cast<QDialog*>(dialog)->accept(); // as the Open button does
         };
     }
