@@ -3,6 +3,7 @@
 #include "ageingqueries.h"
 #include "apperror.h"
 #include "basedados.h"
+#include "exportaexcel.h"
 #include "gridview.h"
 #include "listapesquisa.h"
 #include "recordset.h"
@@ -294,7 +295,11 @@ bool frmIdadeSaldosFor::event(QEvent* event)
     return handled;
 }
 
-void frmIdadeSaldosFor::btExcel_Click() {}
+// The export shows its own messages and never passes an error on.
+void frmIdadeSaldosFor::btExcel_Click()
+{
+    Tools::ExportaExcel(m_ui.Grelha->content());
+}
 
 QString frmIdadeSaldosFor::WhereCarteiras() const
 {

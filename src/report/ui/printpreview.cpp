@@ -112,10 +112,13 @@ void frmIdadeSaldosFor::ImprimeGrelha()
 }
 
 // Enabling leaves visibility alone: after a summary PushButton1 stays hidden.
+// The group list sits on the window beside the portfolio frame; it is locked
+// with the other filters, since no query can run from the preview.
 void frmIdadeSaldosFor::enablePreviewLockedControls(bool enabled)
 {
     const QList<QWidget*> controls = {m_ui.btCancelar, m_ui.PushButton1, m_ui.btExcel,
-                                      m_ui.GroupBox1,  m_ui.GroupBox2,   m_ui.GroupBox3};
+                                      m_ui.GroupBox1,  m_ui.GroupBox2,   m_ui.GroupBox3,
+                                      m_ui.GrelhaGrupos};
     for (QWidget* control : controls)
         control->setEnabled(enabled);
 }

@@ -61,7 +61,8 @@ struct Window
 // Disabled while the preview is up, enabled in the grid view.
 QList<QWidget*> lockedControls(const frmIdadeSaldosForUi& ui)
 {
-    return {ui.btCancelar, ui.PushButton1, ui.btExcel, ui.GroupBox1, ui.GroupBox2, ui.GroupBox3};
+    return {ui.btCancelar, ui.PushButton1, ui.btExcel, ui.GroupBox1,
+            ui.GroupBox2,  ui.GroupBox3,   ui.GrelhaGrupos};
 }
 
 void clickImprimir(Window& win)

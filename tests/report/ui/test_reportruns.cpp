@@ -4,6 +4,7 @@
 #include "ageingqueries.h"
 #include "embeddeddatabase.h"
 #include "frmidadesaldosfor.h"
+#include "gridcontent.h"
 #include "gridview.h"
 #include "recordset.h"
 #include "testfixture.h"
@@ -14,6 +15,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -244,6 +246,44 @@ private slots:
         QCOMPARE(shown(grid, totals, "NV30"), QStringLiteral("602.00"));
         QCOMPARE(shown(grid, totals, "V30"), QStringLiteral("1,580.80"));
         QCOMPARE(shown(grid, totals, "IdDoc"), QString());
+    }
+
+    // "&Excel" writes what the grid shows: the heading row, then every group
+    // header and its lines, the totals group last.
+    void excelButtonWritesTheShownGrid()
+    {
+        Window win = openWindow(fixtureCopy());
+        consult(win, true);
+        const GridContent& content = win.ui().Grelha->content();
+        const QString path = m_dir.filePath(QStringLiteral("detalhe.xlsx"));
+        ModalHandler handler([&](QWidget* modal) {
+            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(path);
+            static_cast<QDialog*>(modal)->accept();
+        });
+        QTest::mouseClick(win.ui().btExcel, Qt::LeftButton);
+        QVERIFY(handler.handled());
+        QVERIFY(QFile::exists(path));
+
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import openpyxl,sys\n"
+                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "print(ws.max_row)\n"
+                                     "for r in ws.iter_rows(max_col=1,values_only=True):"
+                                     " print(r[0])"),
+                      path});
+        QVERIFY(python.waitForFinished(30000));
+        const QStringList lines =
+            QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() > 2, python.readAllStandardError().constData());
+        QCOMPARE(lines.at(0).toLongLong(), content.displayRowCount() + 1);
+        QCOMPARE(lines.at(1), QStringLiteral("IdDoc"));
+        QCOMPARE(lines.at(2), QStringLiteral("1/Um"));
+        QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("z/TOTAL"));
+        QVERIFY(win.w->isEnabled());
     }
 
     void layoutFollowsTheOptionOnEveryRun()
