@@ -41,7 +41,9 @@ CREATE TABLE PENDENTE (
     TpCNT     INTEGER
 );
 
--- Covers the per-supplier bucket sums of the summary: without it each
--- correlated sub-select scans the whole table.
+-- Covers both ageing statements: without it each correlated sub-select of
+-- the summary scans the whole table, and the detail looks every document up
+-- in the table for its identifier and dates.
 CREATE INDEX IX_PENDENTE_IDADE
-    ON PENDENTE (TERCEIRO, TPTERC, TpCNT, DataVenc, debcred, VlPENESC, VLTIT);
+    ON PENDENTE (TERCEIRO, TPTERC, TpCNT, DataVenc, debcred, VlPENESC, VLTIT,
+                 TpDoc, SERIE, NNUMDOC, DataDoc);
