@@ -72,17 +72,6 @@ long peakRssKb()
     return u.ru_maxrss;
 }
 
-QString connectionString(const QString& path)
-{
-    StringLigacao s;
-    s.setProvider(QStringLiteral("MSDataShape"));
-    s.setNumericOption(1);
-    s.setPart(1, QStringLiteral("sqlite"));
-    s.setPart(2, QStringLiteral("(local)"));
-    s.setPart(3, path);
-    return s.connectionString();
-}
-
 // The natural single-pass query: d computed once per row, ten conditional
 // sums, the same joins and conditions as the reports (portfolio 1).
 SqlText referenceStatement()
@@ -114,7 +103,7 @@ SqlText referenceStatement()
 int runCase(const QString& name, const QString& database, int repetitions)
 {
     BaseDados bd;
-    bd.Ligar(connectionString(database));
+    bd.Ligar(StringLigacao::forSqliteFile(database));
     Ageing::AgeingRequest request;
     request.referenceDate = ReferenceDate;
     const auto groups = Ageing::loadGroupList(bd);

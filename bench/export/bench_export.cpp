@@ -13,6 +13,7 @@
 // already used.
 
 #include "gridmodel.h"
+#include "processmemory.h"
 #include "recordset.h"
 #include "spreadsheetexport.h"
 #include "spreadsheetgrid.h"
@@ -37,25 +38,6 @@ constexpr int DateColumns = 2;
 constexpr int AmountColumns = 11;
 constexpr int Columns = TextColumns + DateColumns + AmountColumns;
 
-qint64 statusKb(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Resets the peak resident set to the current one (Linux 4.0 and later).
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
 
 QString text(qsizetype row, int column)
 {
@@ -200,10 +182,10 @@ int runCase(const QString& kind, qsizetype rows)
             SpreadsheetExport::write(*grid, path);
     };
 
-    const qint64 before = statusKb("VmRSS:");
-    resetPeak();
+    const qint64 before = ProcessMemory::statusKb("VmRSS:");
+    ProcessMemory::resetPeak();
     once();
-    const qint64 peakGrowth = statusKb("VmHWM:") - before;
+    const qint64 peakGrowth = ProcessMemory::statusKb("VmHWM:") - before;
 
     double best = 1e300;
     for (int i = 0; i < Repeats; ++i) {

@@ -14,6 +14,7 @@
 #include "gridpagelayout.h"
 #include "gridpdf.h"
 #include "pageview.h"
+#include "processmemory.h"
 #include "reportgridmodel.h"
 #include "reportprint.h"
 #include "visualizador.h"
@@ -28,25 +29,6 @@
 
 namespace {
 
-qint64 statusKb(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Resets the peak resident set to the current one (Linux 4.0 and later).
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
 
 int runCase(const QString& kind, qsizetype rows, const QString& keepPdf)
 {
@@ -77,8 +59,8 @@ int runCase(const QString& kind, qsizetype rows, const QString& keepPdf)
         onePageMs = timer.nsecsElapsed() / 1e6 / repeats;
     }
 
-    const qint64 before = statusKb("VmRSS:");
-    resetPeak();
+    const qint64 before = ProcessMemory::statusKb("VmRSS:");
+    ProcessMemory::resetPeak();
     QElapsedTimer timer;
     timer.start();
     auto pages = std::make_shared<const GridPageLayout>(*grid, settings);
@@ -98,15 +80,15 @@ int runCase(const QString& kind, qsizetype rows, const QString& keepPdf)
     viewer.toolAction(Visualizador::ToolMultiplePages)->trigger();
     viewer.showPage(pages->pageCount() - 1);
     viewer.pageView()->viewport()->repaint();
-    const qint64 previewKb = statusKb("VmHWM:") - before;
+    const qint64 previewKb = ProcessMemory::statusKb("VmHWM:") - before;
 
     QTemporaryDir dir;
-    resetPeak();
-    const qint64 beforePdf = statusKb("VmRSS:");
+    ProcessMemory::resetPeak();
+    const qint64 beforePdf = ProcessMemory::statusKb("VmRSS:");
     timer.restart();
     writePdf(*pages, keepPdf.isEmpty() ? dir.filePath(QStringLiteral("bench.pdf")) : keepPdf);
     const double pdfMs = timer.nsecsElapsed() / 1e6;
-    const qint64 pdfKb = statusKb("VmHWM:") - beforePdf;
+    const qint64 pdfKb = ProcessMemory::statusKb("VmHWM:") - beforePdf;
 
     std::printf("%s %lld pages=%d paginate_ms=%.2f first_page_ms=%.2f one_page_ms=%.2f "
                 "preview_peak_kb=%lld pdf_ms=%.0f pdf_peak_kb=%lld\n",

@@ -44,15 +44,8 @@ qint64 heapInUse()
 
 std::unique_ptr<BaseDados> openDatabase(const QString& path)
 {
-    StringLigacao s;
-    s.setProvider(QStringLiteral("MSDataShape"));
-    s.setNumericOption(1);
-    s.setPart(1, QStringLiteral("sqlite"));
-    s.setPart(2, QStringLiteral("(local)"));
-    s.setPart(3, path);
-    s.setPart(4, QString());
     auto bd = std::make_unique<BaseDados>();
-    bd->Ligar(s.connectionString());
+    bd->Ligar(StringLigacao::forSqliteFile(path));
     return bd;
 }
 

@@ -126,14 +126,7 @@ QString create(const QString& folder)
 
 QString connectionString(const QString& path)
 {
-    StringLigacao s;
-    s.setProvider(QStringLiteral("MSDataShape"));
-    s.setNumericOption(1);
-    s.setPart(1, QStringLiteral("sqlite"));
-    s.setPart(2, QStringLiteral("(local)"));
-    s.setPart(3, path);
-    s.setPart(4, QString());
-    return s.connectionString();
+    return StringLigacao::forSqliteFile(path);
 }
 
 std::unique_ptr<BaseDados> open(const QString& path)

@@ -110,3 +110,15 @@ QString StringLigacao::connectionString() const
     cs.set(ConnectionString::NumericOption, QString::number(m_numericOption));
     return cs.toString();
 }
+
+QString StringLigacao::forSqliteFile(const QString& path)
+{
+    StringLigacao s;
+    s.setProvider(QStringLiteral("MSDataShape"));
+    s.setNumericOption(1);
+    s.setPart(1, QStringLiteral("sqlite"));
+    s.setPart(2, QStringLiteral("(local)"));
+    s.setPart(3, path);
+    s.setPart(4, QString());
+    return s.connectionString();
+}

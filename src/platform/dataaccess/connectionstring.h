@@ -38,6 +38,10 @@ public:
     void setPart(int part, const QString& value);  // part 1..4
     QString connectionString() const;
 
+    // The connection string of an SQLite file, as start-up builds it from
+    // the settings sqlite / (local) / path / "".
+    static QString forSqliteFile(const QString& path);
+
 private:
     QString m_provider;
     int m_numericOption = 0;

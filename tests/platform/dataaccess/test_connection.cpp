@@ -21,18 +21,6 @@ QByteArray checksum(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QString sqliteConnection(const QString& file)
-{
-    StringLigacao s;
-    s.setProvider(QStringLiteral("MSDataShape"));
-    s.setNumericOption(1);
-    s.setPart(1, QStringLiteral("sqlite"));
-    s.setPart(2, QStringLiteral("(local)"));
-    s.setPart(3, file);
-    s.setPart(4, QString());
-    return s.connectionString();
-}
-
 QString sqlServerConnection(const QString& server)
 {
     StringLigacao s;
@@ -63,7 +51,7 @@ private slots:
         const QByteArray before = checksum(file);
 
         BaseDados bd;
-        bd.Ligar(sqliteConnection(file));
+        bd.Ligar(StringLigacao::forSqliteFile(file));
         QVERIFY(bd.isOpen());
         Recordset rs = bd.Executar(SqlText(QStringLiteral("SELECT NOME, NumContr FROM dbo.EMPRESA")));
         QCOMPARE(rs.RecordCount(), qsizetype(1));
@@ -102,7 +90,7 @@ private slots:
         if (!QFile::exists(file))
             EmbeddedDatabase::runScript(file, "CREATE TABLE t (a);");
         BaseDados bd;
-        bd.Ligar(sqliteConnection(file));
+        bd.Ligar(StringLigacao::forSqliteFile(file));
         SqlText sql(QStringLiteral("select datediff (day,") + due + QStringLiteral(" ,"));
         sql.date(QDate(2024, 1, 31)).fixed(QStringLiteral(") as d"));
         Recordset rs = bd.AbrirRecordset(sql);
@@ -114,7 +102,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("err.sqlite"));
         EmbeddedDatabase::runScript(file, "CREATE TABLE t (a);");
         BaseDados bd;
-        bd.Ligar(sqliteConnection(file));
+        bd.Ligar(StringLigacao::forSqliteFile(file));
         try {
             bd.AbrirRecordset(SqlText(QStringLiteral("select * from Carteira")));
             QFAIL("no error");
@@ -122,7 +110,7 @@ private slots:
             QVERIFY2(e.description().contains(QStringLiteral("Carteira")),
                      qPrintable(e.description()));
         }
-        QVERIFY_THROWS_EXCEPTION(AppError, BaseDados().Ligar(sqliteConnection(
+        QVERIFY_THROWS_EXCEPTION(AppError, BaseDados().Ligar(StringLigacao::forSqliteFile(
                                                m_dir.filePath(QStringLiteral("missing.sqlite")))));
     }
 
