@@ -9,6 +9,10 @@
 #include "ageingrecordsets.h"
 #include "gridview.h"
 #include "recordset.h"
+#include "twips.h"
+
+#include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +33,12 @@ void frmIdadeSaldosFor::loadGroupList()
     Act_Lista_Grupos();
     m_ui.GrelhaGrupos->setDataSource(std::move(grupos));
     Act_Lista_Campos_Grupos();
+    // Our frame and scroll bar take room the designed width does not leave:
+    // widen the list to the right, so that the tick column shows whole.
+    GridView& list = *m_ui.GrelhaGrupos;
+    const int needed = Twips::toPixels(list.visibleColumnsWidth()) + 2 * list.frameWidth()
+                       + list.verticalScrollBar()->sizeHint().width();
+    list.resize(std::max(list.width(), needed), list.height());
     m_ui.GrelhaGrupos->show();
 }
 

@@ -192,6 +192,12 @@ private slots:
         QVERIFY(!grid.isHidden());
         QCOMPARE(grid.dataRowCount(), qsizetype(3));
 
+        // At its designed place, wide enough for the tick column to show whole.
+        const QRect designed = Twips::rect(14940, 180, 3315, 1425);
+        QCOMPARE(grid.pos(), designed.topLeft());
+        QVERIFY(grid.width() >= designed.width());
+        QVERIFY(grid.viewport()->width() >= Twips::toPixels(grid.visibleColumnsWidth()));
+
         // The user sees the description and the tick; the code is kept whole.
         const QList<GridColumn> shown = grid.content().visibleColumns();
         QCOMPARE(shown.size(), 2);
