@@ -196,6 +196,8 @@ private slots:
         const QRect designed = Twips::rect(14940, 180, 3315, 1425);
         QCOMPARE(grid.pos(), designed.topLeft());
         QVERIFY(grid.width() >= designed.width());
+        w.showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(grid.viewport()->width() >= Twips::toPixels(grid.visibleColumnsWidth()));
 
         // The user sees the description and the tick; the code is kept whole.
