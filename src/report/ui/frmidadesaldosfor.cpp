@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -81,8 +82,13 @@ void frmIdadeSaldosFor::loadPortfolios()
     for (; !rs.Eof(); rs.MoveNext())
         names.append(rs.isNull(descri) ? QString() : rs.text(descri));
     for (int k = 0; k < names.size() && k < int(m_ui.Check1.size()); ++k) {
-        m_ui.Check1[k]->setText(names[k]);
-        m_ui.Check1[k]->show();
+        QCheckBox* box = m_ui.Check1[k];
+        box->setText(names[k]);
+        // A long description may take the room up to the next column of boxes
+        // (or the frame's edge) rather than be cut at the designed width.
+        const int room = Twips::toPixels(k < 3 ? 2520 - 120 - 60 : 4995 - 2520 - 60);
+        box->resize(std::clamp(box->sizeHint().width(), box->width(), room), box->height());
+        box->show();
     }
 }
 

@@ -139,6 +139,24 @@ private slots:
         QVERIFY(ui.PushButton1->isHidden());
     }
 
+    // A long description widens its box into the free room, never over the
+    // next column of boxes; a short one keeps the designed size.
+    void longPortfolioDescriptionsAreNotCut()
+    {
+        auto bd = TestFixture::open(database(
+            "INSERT INTO Carteira VALUES (1, 'Fornecedores Estrangeiros Diversos', -1),"
+            " (2, 'A', -1), (3, 'B', -1), (4, 'Fornecedores Nacionais Diversos', -1);"));
+        frmIdadeSaldosFor w(*bd);
+        w.Form_Load();
+        const frmIdadeSaldosForUi& ui = w.ui();
+        const QRect designed0 = Twips::rect(120, 300, 1875, 195);
+        QCOMPARE(ui.Check1[0]->pos(), designed0.topLeft());
+        QVERIFY(ui.Check1[0]->width() > designed0.width());
+        QVERIFY(ui.Check1[0]->geometry().right() < ui.Check1[3]->x());
+        QVERIFY(ui.Check1[3]->geometry().right() < ui.GroupBox3->width());
+        QCOMPARE(ui.Check1[1]->geometry(), Twips::rect(120, 660, 1875, 195));
+    }
+
     void loadFillsPortfolioBoxes_data()
     {
         QTest::addColumn<QByteArray>("rows");
