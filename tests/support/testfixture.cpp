@@ -1,6 +1,7 @@
 #include "testfixture.h"
 
 #include "apperror.h"
+#include "configligacao.h"
 #include "connectionstring.h"
 #include "embeddeddatabase.h"
 
@@ -127,6 +128,17 @@ QString create(const QString& folder)
 QString connectionString(const QString& path)
 {
     return StringLigacao::forSqliteFile(path);
+}
+
+void writeConfig(const QString& configPath, const QString& database)
+{
+    ConfigLigacao config;
+    config.setFile(configPath);
+    config.setSetting(1, QStringLiteral("sqlite"));
+    config.setSetting(2, QStringLiteral("(local)"));
+    config.setSetting(3, database);
+    config.setSetting(4, QString());
+    config.save();
 }
 
 std::unique_ptr<BaseDados> open(const QString& path)

@@ -100,5 +100,8 @@ QString connectionString(const QString& path);
 QString createWith(const QString& path, const QByteArray& rows);
 // The schema script's text.
 QByteArray schemaScript();
+// Writes a configuration file (the program's own format) that points at the
+// SQLite file `database`; throws AppError.
+void writeConfig(const QString& configPath, const QString& database);
 
 } // namespace TestFixture

@@ -55,17 +55,6 @@ class TestReportTool : public QObject
                 p.readAllStandardOutput(), p.readAllStandardError()};
     }
 
-    static QByteArray writeConfig(const QString& path, const QString& database)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return "cannot write " + path.toUtf8();
-        f.write("[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" + database.toUtf8() +
-                "\nUser=\n");
-        return {};
-    }
-
 private slots:
     void initTestCase()
     {
@@ -73,7 +62,7 @@ private slots:
         QVERIFY(QFile::exists(Program));
         const QString database = TestFixture::create(m_dir.path());
         m_config = m_dir.filePath(QStringLiteral("fixture.qor"));
-        QCOMPARE(writeConfig(m_config, database), QByteArray());
+        TestFixture::writeConfig(m_config, database);
     }
 
     void summaryCsv()
@@ -99,9 +88,8 @@ private slots:
     void bareConfigName()
     {
         const QString home = m_dir.filePath(QStringLiteral("bare"));
-        QCOMPARE(writeConfig(home + QStringLiteral("/Velkor/outro.qor"),
-                             m_dir.filePath(QStringLiteral("fixture.sqlite"))),
-                 QByteArray());
+        TestFixture::writeConfig(home + QStringLiteral("/Velkor/outro.qor"),
+                                 m_dir.filePath(QStringLiteral("fixture.sqlite")));
         const Run r = run({"--config", "outro.qor", "--data", "2024-01-31", "--de", "H1", "--ate",
                            "H1", "--carteiras", ""},
                           home);
@@ -194,8 +182,7 @@ private slots:
     void databaseError()
     {
         const QString config = m_dir.filePath(QStringLiteral("perdida.qor"));
-        QCOMPARE(writeConfig(config, m_dir.filePath(QStringLiteral("nao-existe.sqlite"))),
-                 QByteArray());
+        TestFixture::writeConfig(config, m_dir.filePath(QStringLiteral("nao-existe.sqlite")));
         const Run r = run({"--config", config});
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains("erro"), r.err.constData());

@@ -56,10 +56,7 @@ private slots:
         QVERIFY(QFile::exists(Program));
         const QString database = TestFixture::create(m_dir.path());
         m_config = m_dir.filePath(QStringLiteral("fixture.qor"));
-        QFile f(m_config);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" + database.toUtf8() +
-                "\nUser=\n");
+        TestFixture::writeConfig(m_config, database);
     }
 
     void workbook_data()
