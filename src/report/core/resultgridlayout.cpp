@@ -10,50 +10,66 @@
 
 namespace Ageing {
 
-QList<ResultColumn> resultGridColumns(bool detalhe)
+namespace {
+
+// A column with the format its type takes in the result grid.
+GridColumn column(QStringView key, const QString& caption, GridColumnType type, double width,
+                  int dataWidth, bool hidden = false)
 {
-    QList<ResultColumn> columns;
+    QString format;
+    if (type == GridColumnType::Currency)
+        format = GridFormat::AmountPattern;
+    else if (type == GridColumnType::Date)
+        format = GridFormat::DatePattern;
+    return GridColumn{key.toString(), caption, type, width, dataWidth, format, hidden};
+}
+
+} // namespace
+
+QList<GridColumn> resultGridColumns(bool detalhe)
+{
+    QList<GridColumn> columns;
     if (detalhe)
-        columns.append({Field::Terc, QStringLiteral("Terceiro"), GridColumnType::Text, 800, 15, true});
+        columns.append(
+            column(Field::Terc, QStringLiteral("Terceiro"), GridColumnType::Text, 800, 15, true));
     columns.append(
-        {Field::Fornec, QStringLiteral("Fornec."), GridColumnType::Text, 800, 15, detalhe});
-    columns.append({Field::NomeFornec, QStringLiteral("Nome Fornecedor"), GridColumnType::Text,
-                    3600, 80, detalhe});
+        column(Field::Fornec, QStringLiteral("Fornec."), GridColumnType::Text, 800, 15, detalhe));
+    columns.append(column(Field::NomeFornec, QStringLiteral("Nome Fornecedor"),
+                          GridColumnType::Text, 3600, 80, detalhe));
     if (!detalhe) {
         for (const DerivedAmount& amount : derivedAmounts())
-            columns.append({amount.field, amount.caption.toString(), GridColumnType::Currency,
-                            1250, 10, false});
+            columns.append(column(amount.field, amount.caption.toString(), GridColumnType::Currency,
+                                  1250, 10));
     } else {
-        columns.append({Field::IdDoc, QStringLiteral("IdDoc"), GridColumnType::Text, 1900, 30, false});
         columns.append(
-            {Field::Data, QStringLiteral("Data Doc."), GridColumnType::Date, 1250, 10, false});
+            column(Field::IdDoc, QStringLiteral("IdDoc"), GridColumnType::Text, 1900, 30));
         columns.append(
-            {Field::DataVenc, QStringLiteral("Data Venc."), GridColumnType::Date, 1250, 10, false});
+            column(Field::Data, QStringLiteral("Data Doc."), GridColumnType::Date, 1250, 10));
+        columns.append(
+            column(Field::DataVenc, QStringLiteral("Data Venc."), GridColumnType::Date, 1250, 10));
     }
     const double bucketWidth = detalhe ? 1550 : 1150;
     for (const AgeingBucket& bucket : buckets())
         columns.append(
-            {bucket.field, bucket.caption(), GridColumnType::Currency, bucketWidth, 10, false});
+            column(bucket.field, bucket.caption(), GridColumnType::Currency, bucketWidth, 10));
     return columns;
 }
 
 int setUpResultColumns(GridModel& grid, bool detalhe)
 {
     int visibleWidth = 0;
-    for (const ResultColumn& spec : resultGridColumns(detalhe)) {
-        GridModelColumn& column = grid.columns().add(spec.key.toString());
-        column.setCaption(spec.caption);
-        column.setDataType(spec.type);
-        column.setWidth(spec.width);
-        column.setDataWidth(spec.dataWidth);
-        if (spec.type == GridColumnType::Currency)
-            column.style().setFormat(GridFormat::AmountPattern);
-        else if (spec.type == GridColumnType::Date)
-            column.style().setFormat(GridFormat::DatePattern);
-        column.setReadOnly(true);
-        column.setHidden(spec.hidden);
+    for (const GridColumn& spec : resultGridColumns(detalhe)) {
+        GridModelColumn& added = grid.columns().add(spec.key);
+        added.setCaption(spec.caption);
+        added.setDataType(spec.type);
+        added.setWidth(spec.width);
+        added.setDataWidth(spec.dataWidth);
+        if (!spec.format.isEmpty())
+            added.style().setFormat(spec.format);
+        added.setReadOnly(true);
+        added.setHidden(spec.hidden);
         if (!spec.hidden)
-            visibleWidth += int(std::lround(column.width()));
+            visibleWidth += int(std::lround(added.width()));
     }
     if (detalhe) {
         // The totals line is the detail's last record; its group stays last
@@ -61,7 +77,8 @@ int setUpResultColumns(GridModel& grid, bool detalhe)
         grid.clearGrouping();
         const std::shared_ptr<Recordset>& rs = grid.dataSource();
         if (rs && rs->RecordCount() > 0)
-            grid.setLastGroupValue(rs->textAt(rs->RecordCount() - 1, rs->requireField(Field::Terc)));
+            grid.setLastGroupValue(
+                rs->textAt(rs->RecordCount() - 1, rs->requireField(Field::Terc)));
         grid.setGroupingKey(Field::Terc.toString());
     }
     return visibleWidth;

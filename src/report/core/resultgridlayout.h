@@ -4,27 +4,15 @@
 
 #include <QList>
 #include <QString>
-#include <QStringView>
 
 class GridModel;
 
 namespace Ageing {
 
-// One column of the result grid.
-struct ResultColumn
-{
-    QStringView key;  // recordset field
-    QString caption;
-    GridColumnType type;
-    double width;  // twips
-    int dataWidth;
-    bool hidden;
-};
-
 // The result grid's columns, left to right: the summary's 15, or the
 // detail's 16 with Terc, Fornec and NomeFornec hidden (the supplier shows in
 // the group header instead).
-QList<ResultColumn> resultGridColumns(bool detalhe);
+QList<GridColumn> resultGridColumns(bool detalhe);
 
 // Adds the layout's columns to a grid whose column set was just reset and
 // whose data source is the result: captions, types, widths, formats, hidden
