@@ -1,6 +1,9 @@
 # One INTERFACE target carries the language level, warnings and Qt defines;
 # every library, program and test links it.
 add_library(tovalune_options INTERFACE)
+# Includes are written from src/ ("platform/grid/gridview.h"), so each one
+# shows the layer it reaches into.
+target_include_directories(tovalune_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_features(tovalune_options INTERFACE cxx_std_20)
 target_compile_definitions(tovalune_options INTERFACE
   QT_NO_FOREACH

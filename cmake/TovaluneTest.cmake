@@ -4,6 +4,8 @@ function(tovalune_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tovalune_options Qt6::Test ${T_LIBS})
+  # Shared helpers are included from tests/ ("support/testfixture.h").
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TOVALUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TOVALUNE_BINARY_DIR="${PROJECT_BINARY_DIR}")

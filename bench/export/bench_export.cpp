@@ -12,11 +12,11 @@
 // growth of the peak resident set during one export, over what the bound grid
 // already used.
 
-#include "gridmodel.h"
-#include "processmemory.h"
-#include "recordset.h"
-#include "spreadsheetexport.h"
-#include "spreadsheetgrid.h"
+#include "platform/grid/gridmodel.h"
+#include "common/processmemory.h"
+#include "platform/dataaccess/recordset.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
+#include "platform/spreadsheet/spreadsheetgrid.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

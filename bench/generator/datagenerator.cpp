@@ -1,6 +1,6 @@
 #include "datagenerator.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QElapsedTimer>
 #include <QFile>

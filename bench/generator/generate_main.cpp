@@ -1,6 +1,6 @@
 // tovalune-generate FILE [ROWS [SUPPLIERS [SEED]]]
 // Writes a benchmark database and prints how long it took.
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 #include "datagenerator.h"
 
 #include <QCoreApplication>

@@ -10,14 +10,14 @@
 // same run; memory is the growth of the peak resident set over what the bound
 // grid already used.
 
-#include "gridmodel.h"
-#include "gridpagelayout.h"
-#include "gridpdf.h"
-#include "pageview.h"
-#include "processmemory.h"
-#include "reportgridmodel.h"
-#include "reportprint.h"
-#include "visualizador.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/viewer/gridpagelayout.h"
+#include "platform/viewer/gridpdf.h"
+#include "platform/viewer/pageview.h"
+#include "common/processmemory.h"
+#include "support/reportgridmodel.h"
+#include "report/core/reportprint.h"
+#include "platform/viewer/visualizador.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,14 +11,14 @@
 // heap the bound detail grid holds beyond its recordset, from the allocator's
 // in-use counts.
 
-#include "ageingqueries.h"
-#include "apperror.h"
-#include "basedados.h"
-#include "connectionstring.h"
-#include "datagenerator.h"
-#include "frmidadesaldosfor.h"
-#include "gridview.h"
-#include "recordset.h"
+#include "report/core/ageingqueries.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/connectionstring.h"
+#include "generator/datagenerator.h"
+#include "report/ui/frmidadesaldosfor.h"
+#include "platform/grid/gridview.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <QApplication>
 #include <QCheckBox>

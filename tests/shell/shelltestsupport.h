@@ -1,6 +1,6 @@
 #pragma once
 
-#include "embeddeddatabase.h"
+#include "platform/dataaccess/embeddeddatabase.h"
 
 #include <QByteArray>
 #include <QDir>

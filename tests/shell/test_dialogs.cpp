@@ -1,7 +1,7 @@
-#include "completiondialog.h"
-#include "configligacao.h"
+#include "shell/ui/completiondialog.h"
+#include "platform/dataaccess/configligacao.h"
 #include "modaldriver.h"
-#include "passwordprompt.h"
+#include "shell/ui/passwordprompt.h"
 #include "shelltestsupport.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "apperror.h"
-#include "configligacao.h"
-#include "connectionstring.h"
-#include "frmmain.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/configligacao.h"
+#include "platform/dataaccess/connectionstring.h"
+#include "shell/ui/frmmain.h"
 #include "modaldriver.h"
 #include "shelltestsupport.h"
-#include "startup.h"
-#include "systemservices.h"
+#include "shell/ui/startup.h"
+#include "platform/dataaccess/systemservices.h"
 
 #include <QLabel>
 #include <QMdiArea>

@@ -1,5 +1,5 @@
-#include "basedados.h"
-#include "connectionstring.h"
+#include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/connectionstring.h"
 #include "shelltestsupport.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "apperror.h"
-#include "configligacao.h"
-#include "mod_main.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/configligacao.h"
+#include "shell/core/mod_main.h"
 #include "shelltestsupport.h"
-#include "systemservices.h"
+#include "platform/dataaccess/systemservices.h"
 
 #include <QDir>
 

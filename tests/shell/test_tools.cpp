@@ -1,8 +1,8 @@
-#include "apperror.h"
-#include "frmmain.h"
+#include "platform/dataaccess/apperror.h"
+#include "shell/ui/frmmain.h"
 #include "modaldriver.h"
 #include "shelltestsupport.h"
-#include "tools.h"
+#include "shell/ui/tools.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "testfixture.h"
 
-#include "apperror.h"
-#include "configligacao.h"
-#include "connectionstring.h"
-#include "embeddeddatabase.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/configligacao.h"
+#include "platform/dataaccess/connectionstring.h"
+#include "platform/dataaccess/embeddeddatabase.h"
 
 #include <QDir>
 #include <QFile>

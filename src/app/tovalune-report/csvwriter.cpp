@@ -1,7 +1,7 @@
-#include "csvwriter.h"
+#include "app/tovalune-report/csvwriter.h"
 
-#include "apperror.h"
-#include "recordset.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <QIODevice>
 

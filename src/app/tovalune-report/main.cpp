@@ -1,4 +1,4 @@
-#include "reporttool.h"
+#include "app/tovalune-report/reporttool.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
-#include "outputformats.h"
+#include "app/tovalune-report/outputformats.h"
 
-#include "apperror.h"
-#include "csvwriter.h"
-#include "gridmodel.h"
-#include "gridpdf.h"
-#include "reportprint.h"
-#include "resultgridlayout.h"
-#include "spreadsheetexport.h"
+#include "platform/dataaccess/apperror.h"
+#include "app/tovalune-report/csvwriter.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/viewer/gridpdf.h"
+#include "report/core/reportprint.h"
+#include "report/core/resultgridlayout.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
 
 #include <QSaveFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ageingqueries.h"
+#include "report/core/ageingqueries.h"
 
 #include <QList>
 #include <QString>

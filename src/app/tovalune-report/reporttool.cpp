@@ -1,14 +1,14 @@
-#include "reporttool.h"
+#include "app/tovalune-report/reporttool.h"
 
-#include "ageingqueries.h"
-#include "apperror.h"
-#include "basedados.h"
-#include "credentialstore.h"
-#include "csvwriter.h"
-#include "mod_main.h"
-#include "outputformats.h"
-#include "recordset.h"
-#include "systemservices.h"
+#include "report/core/ageingqueries.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "shell/core/credentialstore.h"
+#include "app/tovalune-report/csvwriter.h"
+#include "shell/core/mod_main.h"
+#include "app/tovalune-report/outputformats.h"
+#include "platform/dataaccess/recordset.h"
+#include "platform/dataaccess/systemservices.h"
 
 #include <QDir>
 #include <QFileInfo>

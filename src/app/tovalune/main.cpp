@@ -1,5 +1,5 @@
-#include "reportwindow.h"
-#include "startup.h"
+#include "app/tovalune/reportwindow.h"
+#include "shell/ui/startup.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "reportwindow.h"
+#include "app/tovalune/reportwindow.h"
 
-#include "frmidadesaldosfor.h"
+#include "report/ui/frmidadesaldosfor.h"
 
 void openReportWindow(BaseDados& bd, QWidget* mainWindow)
 {

@@ -1,4 +1,4 @@
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 AppError::AppError(int number, QString description)
     : m_number(number), m_description(std::move(description)),

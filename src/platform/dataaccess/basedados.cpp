@@ -1,7 +1,7 @@
-#include "basedados.h"
+#include "platform/dataaccess/basedados.h"
 
-#include "apperror.h"
-#include "connectionstring.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/connectionstring.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recordset.h"
-#include "sqltext.h"
+#include "platform/dataaccess/recordset.h"
+#include "platform/dataaccess/sqltext.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "configligacao.h"
+#include "platform/dataaccess/configligacao.h"
 
-#include "apperror.h"
-#include "embeddeddatabase.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/embeddeddatabase.h"
 
 #include <QDir>
 #include <QFile>

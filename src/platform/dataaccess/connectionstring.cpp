@@ -1,6 +1,6 @@
-#include "connectionstring.h"
+#include "platform/dataaccess/connectionstring.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 void ConnectionString::set(const QString& key, const QString& value)
 {

@@ -1,4 +1,4 @@
-#include "currency.h"
+#include "platform/dataaccess/currency.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "embeddeddatabase.h"
+#include "platform/dataaccess/embeddeddatabase.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QDir>
 #include <QFile>

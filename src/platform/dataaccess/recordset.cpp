@@ -1,6 +1,6 @@
-#include "recordset.h"
+#include "platform/dataaccess/recordset.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "currency.h"
+#include "platform/dataaccess/currency.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "systemservices.h"
+#include "platform/dataaccess/systemservices.h"
 
 #include <QDir>
 #include <QFileInfo>

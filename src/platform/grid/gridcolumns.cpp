@@ -1,8 +1,8 @@
-#include "gridcolumns.h"
+#include "platform/grid/gridcolumns.h"
 
-#include "apperror.h"
-#include "gridmodel.h"
-#include "recordset.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/dataaccess/recordset.h"
 
 GridModelColumn::GridModelColumn(QString key,
                                  std::function<void(const GridModelColumn&, bool)> changed)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridcontent.h"
-#include "gridstyle.h"
+#include "platform/grid/gridcontent.h"
+#include "platform/grid/gridstyle.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "gridformat.h"
+#include "platform/grid/gridformat.h"
 
 namespace GridFormat {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "currency.h"
-#include "gridcontent.h"
+#include "platform/dataaccess/currency.h"
+#include "platform/grid/gridcontent.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "gridheaderview.h"
+#include "platform/grid/gridheaderview.h"
 
-#include "gridmodel.h"
+#include "platform/grid/gridmodel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

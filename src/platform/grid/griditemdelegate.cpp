@@ -1,4 +1,4 @@
-#include "griditemdelegate.h"
+#include "platform/grid/griditemdelegate.h"
 
 #include <QApplication>
 #include <QMouseEvent>

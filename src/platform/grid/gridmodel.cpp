@@ -1,8 +1,8 @@
-#include "gridmodel.h"
+#include "platform/grid/gridmodel.h"
 
-#include "apperror.h"
-#include "gridformat.h"
-#include "recordset.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/grid/gridformat.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <QBrush>
 #include <QHash>

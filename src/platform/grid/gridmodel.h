@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gridcolumns.h"
-#include "gridcontent.h"
-#include "gridstyle.h"
+#include "platform/grid/gridcolumns.h"
+#include "platform/grid/gridcontent.h"
+#include "platform/grid/gridstyle.h"
 
 #include <QAbstractItemModel>
 #include <QColor>

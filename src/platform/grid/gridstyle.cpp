@@ -1,6 +1,6 @@
-#include "gridstyle.h"
+#include "platform/grid/gridstyle.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 GridStyle::GridStyle(QString name) : m_name(std::move(name)) {}
 

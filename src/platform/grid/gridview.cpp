@@ -1,8 +1,8 @@
-#include "gridview.h"
+#include "platform/grid/gridview.h"
 
-#include "gridheaderview.h"
-#include "griditemdelegate.h"
-#include "twips.h"
+#include "platform/grid/gridheaderview.h"
+#include "platform/grid/griditemdelegate.h"
+#include "platform/units/twips.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridmodel.h"
+#include "platform/grid/gridmodel.h"
 
 #include <QTreeView>
 #include <memory>

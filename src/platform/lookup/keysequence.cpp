@@ -1,6 +1,6 @@
-#include "keysequence.h"
+#include "platform/lookup/keysequence.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,11 +1,11 @@
-#include "listapesquisa.h"
+#include "platform/lookup/listapesquisa.h"
 
-#include "apperror.h"
-#include "basedados.h"
-#include "lookupdialog.h"
-#include "recordset.h"
-#include "recordsettablemodel.h"
-#include "twips.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "platform/lookup/lookupdialog.h"
+#include "platform/dataaccess/recordset.h"
+#include "platform/lookup/recordsettablemodel.h"
+#include "platform/units/twips.h"
 
 ListaPesquisa::ListaPesquisa() = default;
 ListaPesquisa::~ListaPesquisa() = default;

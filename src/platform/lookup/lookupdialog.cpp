@@ -1,7 +1,7 @@
-#include "lookupdialog.h"
+#include "platform/lookup/lookupdialog.h"
 
-#include "recordsettablemodel.h"
-#include "twips.h"
+#include "platform/lookup/recordsettablemodel.h"
+#include "platform/units/twips.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

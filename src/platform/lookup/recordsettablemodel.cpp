@@ -1,4 +1,4 @@
-#include "recordsettablemodel.h"
+#include "platform/lookup/recordsettablemodel.h"
 
 RecordsetTableModel::RecordsetTableModel(std::shared_ptr<const Recordset> recordset,
                                          QObject* parent)

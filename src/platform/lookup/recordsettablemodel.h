@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordset.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <QAbstractTableModel>
 #include <memory>

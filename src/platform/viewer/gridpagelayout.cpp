@@ -1,4 +1,4 @@
-#include "gridpagelayout.h"
+#include "platform/viewer/gridpagelayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

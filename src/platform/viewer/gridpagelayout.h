@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridcontent.h"
-#include "gridprintsettings.h"
+#include "platform/grid/gridcontent.h"
+#include "platform/viewer/gridprintsettings.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
-#include "gridpdf.h"
+#include "platform/viewer/gridpdf.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QDir>
 #include <QPagedPaintDevice>

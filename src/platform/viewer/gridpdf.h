@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridpagelayout.h"
+#include "platform/viewer/gridpagelayout.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "gridprintsettings.h"
+#include "platform/viewer/gridprintsettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "pageview.h"
+#include "platform/viewer/pageview.h"
 
-#include "twips.h"
+#include "platform/units/twips.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>

@@ -1,8 +1,8 @@
-#include "visualizador.h"
+#include "platform/viewer/visualizador.h"
 
-#include "apperror.h"
-#include "gridpdf.h"
-#include "pageview.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/viewer/gridpdf.h"
+#include "platform/viewer/pageview.h"
 
 #include <QAbstractListModel>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "ageingbuckets.h"
+#include "report/core/ageingbuckets.h"
 
 namespace Ageing {
 

@@ -1,7 +1,7 @@
-#include "ageingfilters.h"
+#include "report/core/ageingfilters.h"
 
-#include "apperror.h"
-#include "recordset.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqltext.h"
+#include "platform/dataaccess/sqltext.h"
 
 #include <QList>
 #include <QString>

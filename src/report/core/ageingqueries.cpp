@@ -1,10 +1,10 @@
-#include "ageingqueries.h"
+#include "report/core/ageingqueries.h"
 
-#include "ageingbuckets.h"
-#include "ageingrecordsets.h"
-#include "apperror.h"
-#include "basedados.h"
-#include "recordset.h"
+#include "report/core/ageingbuckets.h"
+#include "report/core/ageingrecordsets.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/recordset.h"
 
 namespace Ageing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ageingfilters.h"
-#include "sqltext.h"
+#include "report/core/ageingfilters.h"
+#include "platform/dataaccess/sqltext.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ageingrecordsets.h"
+#include "report/core/ageingrecordsets.h"
 
-#include "ageingbuckets.h"
-#include "apperror.h"
+#include "report/core/ageingbuckets.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <array>
 #include <charconv>

@@ -1,10 +1,10 @@
-#include "resultgridlayout.h"
+#include "report/core/resultgridlayout.h"
 
-#include "ageingbuckets.h"
-#include "ageingrecordsets.h"
-#include "gridformat.h"
-#include "gridmodel.h"
-#include "recordset.h"
+#include "report/core/ageingbuckets.h"
+#include "report/core/ageingrecordsets.h"
+#include "platform/grid/gridformat.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <cmath>
 

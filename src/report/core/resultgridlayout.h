@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridcontent.h"
+#include "platform/grid/gridcontent.h"
 
 #include <QList>
 #include <QString>

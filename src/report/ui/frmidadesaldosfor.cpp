@@ -1,16 +1,16 @@
-#include "frmidadesaldosfor.h"
+#include "report/ui/frmidadesaldosfor.h"
 
-#include "ageingqueries.h"
-#include "apperror.h"
-#include "basedados.h"
-#include "exportaexcel.h"
-#include "gridview.h"
-#include "listapesquisa.h"
-#include "recordset.h"
-#include "runguards.h"
-#include "tools.h"
-#include "twips.h"
-#include "visualizador.h"
+#include "report/core/ageingqueries.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "shell/ui/exportaexcel.h"
+#include "platform/grid/gridview.h"
+#include "platform/lookup/listapesquisa.h"
+#include "platform/dataaccess/recordset.h"
+#include "report/ui/runguards.h"
+#include "shell/ui/tools.h"
+#include "platform/units/twips.h"
+#include "platform/viewer/visualizador.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "frmidadesaldosfor_ui.h"
+#include "report/ui/frmidadesaldosfor_ui.h"
 
-#include "ageingfilters.h"
-#include "ageingqueries.h"
-#include "gridprintsettings.h"
+#include "report/core/ageingfilters.h"
+#include "report/core/ageingqueries.h"
+#include "platform/viewer/gridprintsettings.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "frmidadesaldosfor_ui.h"
+#include "report/ui/frmidadesaldosfor_ui.h"
 
-#include "gridview.h"
-#include "twips.h"
-#include "visualizador.h"
+#include "platform/grid/gridview.h"
+#include "platform/units/twips.h"
+#include "platform/viewer/visualizador.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,14 +2,14 @@
 // per group with a tick the user toggles. The filter reads the ticks through
 // the grid's cells by row number: column 0 the code, column 2 the tick.
 
-#include "frmidadesaldosfor.h"
+#include "report/ui/frmidadesaldosfor.h"
 
-#include "ageingfilters.h"
-#include "ageingqueries.h"
-#include "ageingrecordsets.h"
-#include "gridview.h"
-#include "recordset.h"
-#include "twips.h"
+#include "report/core/ageingfilters.h"
+#include "report/core/ageingqueries.h"
+#include "report/core/ageingrecordsets.h"
+#include "platform/grid/gridview.h"
+#include "platform/dataaccess/recordset.h"
+#include "platform/units/twips.h"
 
 #include <QScrollBar>
 #include <algorithm>

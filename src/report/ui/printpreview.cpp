@@ -1,15 +1,15 @@
 // The print preview of the report window: the result grid's rows as pages in
 // the viewer, in the grid's place, and back to the grid.
 
-#include "frmidadesaldosfor.h"
+#include "report/ui/frmidadesaldosfor.h"
 
-#include "apperror.h"
-#include "gridpagelayout.h"
-#include "gridview.h"
-#include "reportprint.h"
-#include "runguards.h"
-#include "tools.h"
-#include "visualizador.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/viewer/gridpagelayout.h"
+#include "platform/grid/gridview.h"
+#include "report/core/reportprint.h"
+#include "report/ui/runguards.h"
+#include "shell/ui/tools.h"
+#include "platform/viewer/visualizador.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 // Set-up of the result grid Grelha: its appearance and the column layouts
 // of the summary and the detail.
 
-#include "frmidadesaldosfor.h"
+#include "report/ui/frmidadesaldosfor.h"
 
-#include "gridview.h"
-#include "resultgridlayout.h"
-#include "twips.h"
+#include "platform/grid/gridview.h"
+#include "report/core/resultgridlayout.h"
+#include "platform/units/twips.h"
 
 #include <QRadioButton>
 

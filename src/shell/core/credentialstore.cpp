@@ -1,4 +1,4 @@
-#include "credentialstore.h"
+#include "shell/core/credentialstore.h"
 
 #include <QEventLoop>
 #include <QPointer>

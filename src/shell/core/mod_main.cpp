@@ -1,8 +1,8 @@
-#include "mod_main.h"
+#include "shell/core/mod_main.h"
 
-#include "configligacao.h"
-#include "connectionstring.h"
-#include "systemservices.h"
+#include "platform/dataaccess/configligacao.h"
+#include "platform/dataaccess/connectionstring.h"
+#include "platform/dataaccess/systemservices.h"
 
 #include <QCoreApplication>
 #include <QDir>

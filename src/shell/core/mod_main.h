@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basedados.h"
+#include "platform/dataaccess/basedados.h"
 
 #include <QString>
 #include <QStringList>

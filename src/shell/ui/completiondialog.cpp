@@ -1,6 +1,6 @@
-#include "completiondialog.h"
+#include "shell/ui/completiondialog.h"
 
-#include "configligacao.h"
+#include "platform/dataaccess/configligacao.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
-#include "exportaexcel.h"
+#include "shell/ui/exportaexcel.h"
 
-#include "apperror.h"
-#include "gridcontent.h"
-#include "spreadsheetexport.h"
-#include "tools.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/grid/gridcontent.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
+#include "shell/ui/tools.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
-#include "frmmain.h"
+#include "shell/ui/frmmain.h"
 
-#include "apperror.h"
-#include "basedados.h"
-#include "tools.h"
-#include "twips.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "shell/ui/tools.h"
+#include "platform/units/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

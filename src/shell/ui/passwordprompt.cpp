@@ -1,8 +1,8 @@
-#include "passwordprompt.h"
+#include "shell/ui/passwordprompt.h"
 
-#include "apperror.h"
-#include "credentialstore.h"
-#include "tools.h"
+#include "platform/dataaccess/apperror.h"
+#include "shell/core/credentialstore.h"
+#include "shell/ui/tools.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,12 +1,12 @@
-#include "startup.h"
+#include "shell/ui/startup.h"
 
-#include "apperror.h"
-#include "completiondialog.h"
-#include "configligacao.h"
-#include "mod_main.h"
-#include "passwordprompt.h"
-#include "systemservices.h"
-#include "tools.h"
+#include "platform/dataaccess/apperror.h"
+#include "shell/ui/completiondialog.h"
+#include "platform/dataaccess/configligacao.h"
+#include "shell/core/mod_main.h"
+#include "shell/ui/passwordprompt.h"
+#include "platform/dataaccess/systemservices.h"
+#include "shell/ui/tools.h"
 
 #include <QApplication>
 #include <QLabel>

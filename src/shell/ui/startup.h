@@ -1,7 +1,7 @@
 #pragma once
 
-#include "basedados.h"
-#include "frmmain.h"
+#include "platform/dataaccess/basedados.h"
+#include "shell/ui/frmmain.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "tools.h"
+#include "shell/ui/tools.h"
 
-#include "apperror.h"
-#include "frmmain.h"
-#include "keysequence.h"
+#include "platform/dataaccess/apperror.h"
+#include "shell/ui/frmmain.h"
+#include "platform/lookup/keysequence.h"
 
 #include <QApplication>
 #include <QDir>

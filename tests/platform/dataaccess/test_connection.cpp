@@ -1,8 +1,8 @@
-#include "apperror.h"
-#include "basedados.h"
-#include "configligacao.h"
-#include "connectionstring.h"
-#include "embeddeddatabase.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/configligacao.h"
+#include "platform/dataaccess/connectionstring.h"
+#include "platform/dataaccess/embeddeddatabase.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "apperror.h"
-#include "recordset.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <QTest>
 

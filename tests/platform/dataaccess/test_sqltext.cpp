@@ -1,4 +1,4 @@
-#include "sqltext.h"
+#include "platform/dataaccess/sqltext.h"
 
 #include <QTest>
 

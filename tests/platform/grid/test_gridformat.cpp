@@ -1,5 +1,5 @@
-#include "gridformat.h"
-#include "recordset.h"
+#include "platform/grid/gridformat.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <QTest>
 #include <limits>

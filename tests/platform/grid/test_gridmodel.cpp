@@ -1,7 +1,7 @@
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 #include "gridfixtures.h"
-#include "gridformat.h"
-#include "gridmodel.h"
+#include "platform/grid/gridformat.h"
+#include "platform/grid/gridmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>

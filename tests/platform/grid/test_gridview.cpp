@@ -1,8 +1,8 @@
 #include "gridfixtures.h"
-#include "gridformat.h"
-#include "griditemdelegate.h"
-#include "gridview.h"
-#include "twips.h"
+#include "platform/grid/gridformat.h"
+#include "platform/grid/griditemdelegate.h"
+#include "platform/grid/gridview.h"
+#include "platform/units/twips.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
-#include "apperror.h"
-#include "basedados.h"
-#include "connectionstring.h"
-#include "embeddeddatabase.h"
-#include "keysequence.h"
-#include "listapesquisa.h"
-#include "recordsettablemodel.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/connectionstring.h"
+#include "platform/dataaccess/embeddeddatabase.h"
+#include "platform/lookup/keysequence.h"
+#include "platform/lookup/listapesquisa.h"
+#include "platform/lookup/recordsettablemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The two reports run on the hand-worked fixture (tests/support/testfixture.h).
-#include "ageingbuckets.h"
-#include "ageingqueries.h"
-#include "ageingrecordsets.h"
-#include "apperror.h"
-#include "basedados.h"
-#include "testfixture.h"
+#include "report/core/ageingbuckets.h"
+#include "report/core/ageingqueries.h"
+#include "report/core/ageingrecordsets.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "support/testfixture.h"
 
 #include <QMap>
 #include <QTemporaryDir>

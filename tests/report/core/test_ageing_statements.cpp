@@ -1,7 +1,7 @@
-#include "ageingbuckets.h"
-#include "ageingfilters.h"
-#include "ageingqueries.h"
-#include "apperror.h"
+#include "report/core/ageingbuckets.h"
+#include "report/core/ageingfilters.h"
+#include "report/core/ageingqueries.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QFile>
 #include <QTest>

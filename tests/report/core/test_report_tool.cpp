@@ -1,5 +1,5 @@
 // tovalune-report run as a program on the fixture database.
-#include "testfixture.h"
+#include "support/testfixture.h"
 
 #include <QDir>
 #include <QFile>

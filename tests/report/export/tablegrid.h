@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apperror.h"
-#include "currency.h"
-#include "gridcontent.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/currency.h"
+#include "platform/grid/gridcontent.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,12 +2,12 @@
 // the replace question and the one failure message, all driven through the
 // modal widgets they show.
 
-#include "apperror.h"
-#include "exportaexcel.h"
-#include "gridmodel.h"
+#include "platform/dataaccess/apperror.h"
+#include "shell/ui/exportaexcel.h"
+#include "platform/grid/gridmodel.h"
 #include "readback.h"
-#include "recordset.h"
-#include "spreadsheetexport.h"
+#include "platform/dataaccess/recordset.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
 #include "tablegrid.h"
 
 #include <QAbstractButton>

@@ -2,8 +2,8 @@
 // workbook of the report window's export, written headless.
 
 #include "readback.h"
-#include "spreadsheetexport.h"
-#include "testfixture.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
+#include "support/testfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The spreadsheet writers, read back by independent readers: xlrd for the
 // BIFF8 workbook, openpyxl for the OOXML one, LibreOffice where installed.
 
-#include "apperror.h"
-#include "compoundfile.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/spreadsheet/compoundfile.h"
 #include "readback.h"
-#include "spreadsheetexport.h"
-#include "spreadsheetgrid.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
+#include "platform/spreadsheet/spreadsheetgrid.h"
 #include "tablegrid.h"
 
 #include <QBuffer>

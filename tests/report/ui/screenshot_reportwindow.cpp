@@ -2,9 +2,9 @@
 // The report window on the test fixture with a detail result, saved as an
 // image (for the README; not a test). With --preview, in its print preview.
 
-#include "frmidadesaldosfor.h"
-#include "gridview.h"
-#include "testfixture.h"
+#include "report/ui/frmidadesaldosfor.h"
+#include "platform/grid/gridview.h"
+#include "support/testfixture.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -2,13 +2,13 @@
 // switch between grid and preview, the title read at the click, the pages of
 // every group, the viewer's rectangle and toolbar, and a failure making pages.
 
-#include "apperror.h"
-#include "frmidadesaldosfor.h"
-#include "gridpagelayout.h"
-#include "gridview.h"
-#include "testfixture.h"
-#include "twips.h"
-#include "visualizador.h"
+#include "platform/dataaccess/apperror.h"
+#include "report/ui/frmidadesaldosfor.h"
+#include "platform/viewer/gridpagelayout.h"
+#include "platform/grid/gridview.h"
+#include "support/testfixture.h"
+#include "platform/units/twips.h"
+#include "platform/viewer/visualizador.h"
 #include "windowtestsupport.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 // The report window on small databases: load, clear, resize, tab order,
 // group list ticks, lookup and the opening command.
 
-#include "embeddeddatabase.h"
-#include "frmidadesaldosfor.h"
-#include "gridview.h"
-#include "testfixture.h"
-#include "twips.h"
-#include "visualizador.h"
+#include "platform/dataaccess/embeddeddatabase.h"
+#include "report/ui/frmidadesaldosfor.h"
+#include "platform/grid/gridview.h"
+#include "support/testfixture.h"
+#include "platform/units/twips.h"
+#include "platform/viewer/visualizador.h"
 #include "windowtestsupport.h"
 
 #include <QCheckBox>

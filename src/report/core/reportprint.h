@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridprintsettings.h"
+#include "platform/viewer/gridprintsettings.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "gridpagelayout.h"
-#include "gridpdf.h"
-#include "pdftext.h"
-#include "reportgridmodel.h"
-#include "reportprint.h"
+#include "platform/viewer/gridpagelayout.h"
+#include "platform/viewer/gridpdf.h"
+#include "support/pdftext.h"
+#include "support/reportgridmodel.h"
+#include "report/core/reportprint.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,4 +90,4 @@ void TestReportPages::summaryFromGridModel()
 }
 
 QTEST_MAIN(TestReportPages)
-#include "tst_reportpages.moc"
+#include "test_reportpages.moc"

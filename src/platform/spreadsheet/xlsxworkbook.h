@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spreadsheetsink.h"
+#include "platform/spreadsheet/spreadsheetsink.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "biff8workbook.h"
+#include "platform/spreadsheet/biff8workbook.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QtEndian>
 #include <algorithm>

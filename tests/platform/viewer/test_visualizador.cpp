@@ -1,9 +1,9 @@
-#include "gridpagelayout.h"
-#include "pageview.h"
-#include "pdftext.h"
-#include "reportprint.h"
-#include "samplegridcontent.h"
-#include "visualizador.h"
+#include "platform/viewer/gridpagelayout.h"
+#include "platform/viewer/pageview.h"
+#include "support/pdftext.h"
+#include "report/core/reportprint.h"
+#include "support/samplegridcontent.h"
+#include "platform/viewer/visualizador.h"
 
 #include <QAction>
 #include <QApplication>
@@ -489,4 +489,4 @@ void TestVisualizador::printInOtherOrientationRepaginates()
 }
 
 QTEST_MAIN(TestVisualizador)
-#include "tst_visualizador.moc"
+#include "test_visualizador.moc"

@@ -1,10 +1,10 @@
-#include "spreadsheetgrid.h"
+#include "platform/spreadsheet/spreadsheetgrid.h"
 
-#include "apperror.h"
-#include "currency.h"
-#include "gridcontent.h"
-#include "gridformat.h"
-#include "spreadsheetsink.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/currency.h"
+#include "platform/grid/gridcontent.h"
+#include "platform/grid/gridformat.h"
+#include "platform/spreadsheet/spreadsheetsink.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "reportprint.h"
+#include "report/core/reportprint.h"
 
 namespace ReportPrint {
 

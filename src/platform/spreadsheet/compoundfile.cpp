@@ -1,7 +1,7 @@
-#include "compoundfile.h"
+#include "platform/spreadsheet/compoundfile.h"
 
-#include "apperror.h"
-#include "spreadsheetfile.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/spreadsheet/spreadsheetfile.h"
 
 #include <QIODevice>
 #include <QtEndian>

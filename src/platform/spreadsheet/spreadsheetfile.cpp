@@ -1,6 +1,6 @@
-#include "spreadsheetfile.h"
+#include "platform/spreadsheet/spreadsheetfile.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QDir>
 #include <QFileDevice>

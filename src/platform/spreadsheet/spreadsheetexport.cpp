@@ -1,12 +1,12 @@
-#include "spreadsheetexport.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
 
-#include "apperror.h"
-#include "biff8workbook.h"
-#include "compoundfile.h"
-#include "gridcontent.h"
-#include "spreadsheetfile.h"
-#include "spreadsheetgrid.h"
-#include "xlsxworkbook.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/spreadsheet/biff8workbook.h"
+#include "platform/spreadsheet/compoundfile.h"
+#include "platform/grid/gridcontent.h"
+#include "platform/spreadsheet/spreadsheetfile.h"
+#include "platform/spreadsheet/spreadsheetgrid.h"
+#include "platform/spreadsheet/xlsxworkbook.h"
 
 #include <QDir>
 #include <QFile>

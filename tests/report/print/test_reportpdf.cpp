@@ -1,7 +1,7 @@
 // tovalune-report --saida FILE.pdf: the printed pages of the report, headless.
-#include "pdftext.h"
-#include "reportprint.h"
-#include "testfixture.h"
+#include "support/pdftext.h"
+#include "report/core/reportprint.h"
+#include "support/testfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,4 +96,4 @@ private slots:
 };
 
 QTEST_MAIN(TestReportPdf)
-#include "tst_reportpdf.moc"
+#include "test_reportpdf.moc"

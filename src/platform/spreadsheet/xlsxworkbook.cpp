@@ -1,6 +1,6 @@
-#include "xlsxworkbook.h"
+#include "platform/spreadsheet/xlsxworkbook.h"
 
-#include "apperror.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QDir>
 #include <QFile>

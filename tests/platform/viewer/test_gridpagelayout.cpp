@@ -1,9 +1,9 @@
-#include "apperror.h"
-#include "gridpagelayout.h"
-#include "gridpdf.h"
-#include "pdftext.h"
-#include "reportprint.h"
-#include "samplegridcontent.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/viewer/gridpagelayout.h"
+#include "platform/viewer/gridpdf.h"
+#include "support/pdftext.h"
+#include "report/core/reportprint.h"
+#include "support/samplegridcontent.h"
 
 #include <QFile>
 #include <QPainter>
@@ -429,4 +429,4 @@ void TestGridPageLayout::pdfWriteFailureIsReported()
 }
 
 QTEST_MAIN(TestGridPageLayout)
-#include "tst_gridpagelayout.moc"
+#include "test_gridpagelayout.moc"
