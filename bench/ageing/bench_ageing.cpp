@@ -6,15 +6,15 @@
 // reference single-pass GROUP BY with ten SUM(CASE ...) over the same rows,
 // and prints the ratios. Peak memory is the child process's maximum resident
 // set (getrusage) less its resident set just before the first run.
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
+#include "app/tovalune-report/csvwriter.h"
+#include "generator/datagenerator.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/connectionstring.h"
-#include "app/tovalune-report/csvwriter.h"
-#include "generator/datagenerator.h"
 #include "platform/dataaccess/recordset.h"
+#include "report/core/ageingbuckets.h"
+#include "report/core/ageingqueries.h"
+#include "report/core/ageingrecordsets.h"
 
 #include <QCoreApplication>
 #include <QDir>

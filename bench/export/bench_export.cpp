@@ -12,9 +12,9 @@
 // growth of the peak resident set during one export, over what the bound grid
 // already used.
 
-#include "platform/grid/gridmodel.h"
 #include "common/processmemory.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/spreadsheet/spreadsheetgrid.h"
 

@@ -1,7 +1,7 @@
 // tovalune-generate FILE [ROWS [SUPPLIERS [SEED]]]
 // Writes a benchmark database and prints how long it took.
-#include "platform/dataaccess/apperror.h"
 #include "datagenerator.h"
+#include "platform/dataaccess/apperror.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -2,9 +2,9 @@
 // the cost of filling the recordset itself, measured in the same run.
 // Built with the tests, not run by ctest.
 
+#include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridview.h"
-#include "platform/dataaccess/recordset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

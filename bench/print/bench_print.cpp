@@ -10,14 +10,14 @@
 // same run; memory is the growth of the peak resident set over what the bound
 // grid already used.
 
+#include "common/processmemory.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/gridpdf.h"
 #include "platform/viewer/pageview.h"
-#include "common/processmemory.h"
-#include "support/reportgridmodel.h"
-#include "report/core/reportprint.h"
 #include "platform/viewer/visualizador.h"
+#include "report/core/reportprint.h"
+#include "support/reportgridmodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,14 +11,14 @@
 // heap the bound detail grid holds beyond its recordset, from the allocator's
 // in-use counts.
 
-#include "report/core/ageingqueries.h"
+#include "generator/datagenerator.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/connectionstring.h"
-#include "generator/datagenerator.h"
-#include "report/ui/frmidadesaldosfor.h"
-#include "platform/grid/gridview.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridview.h"
+#include "report/core/ageingqueries.h"
+#include "report/ui/frmidadesaldosfor.h"
 
 #include <QApplication>
 #include <QCheckBox>

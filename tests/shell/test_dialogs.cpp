@@ -1,6 +1,6 @@
-#include "shell/ui/completiondialog.h"
-#include "platform/dataaccess/configligacao.h"
 #include "modaldriver.h"
+#include "platform/dataaccess/configligacao.h"
+#include "shell/ui/completiondialog.h"
 #include "shell/ui/passwordprompt.h"
 #include "shelltestsupport.h"
 

@@ -1,11 +1,11 @@
+#include "modaldriver.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/connectionstring.h"
-#include "shell/ui/frmmain.h"
-#include "modaldriver.h"
-#include "shelltestsupport.h"
-#include "shell/ui/startup.h"
 #include "platform/dataaccess/systemservices.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/startup.h"
+#include "shelltestsupport.h"
 
 #include <QLabel>
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/configligacao.h"
+#include "platform/dataaccess/systemservices.h"
 #include "shell/core/mod_main.h"
 #include "shelltestsupport.h"
-#include "platform/dataaccess/systemservices.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
+#include "modaldriver.h"
 #include "platform/dataaccess/apperror.h"
 #include "shell/ui/frmmain.h"
-#include "modaldriver.h"
-#include "shelltestsupport.h"
 #include "shell/ui/tools.h"
+#include "shelltestsupport.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

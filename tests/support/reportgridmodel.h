@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/grid/gridmodel.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridmodel.h"
 #include "samplegridcontent.h"
 
 #include <QDateTime>

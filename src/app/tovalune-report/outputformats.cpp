@@ -1,12 +1,12 @@
 #include "app/tovalune-report/outputformats.h"
 
-#include "platform/dataaccess/apperror.h"
 #include "app/tovalune-report/csvwriter.h"
+#include "platform/dataaccess/apperror.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/viewer/gridpdf.h"
 #include "report/core/reportprint.h"
 #include "report/core/resultgridlayout.h"
-#include "platform/spreadsheet/spreadsheetexport.h"
 
 #include <QSaveFile>
 

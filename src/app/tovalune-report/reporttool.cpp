@@ -1,14 +1,14 @@
 #include "app/tovalune-report/reporttool.h"
 
-#include "report/core/ageingqueries.h"
+#include "app/tovalune-report/csvwriter.h"
+#include "app/tovalune-report/outputformats.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
-#include "shell/core/credentialstore.h"
-#include "app/tovalune-report/csvwriter.h"
-#include "shell/core/mod_main.h"
-#include "app/tovalune-report/outputformats.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/systemservices.h"
+#include "report/core/ageingqueries.h"
+#include "shell/core/credentialstore.h"
+#include "shell/core/mod_main.h"
 
 #include <QDir>
 #include <QFileInfo>

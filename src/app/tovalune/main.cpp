@@ -19,6 +19,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));
     return runProgram(app, [](frmMain& window) {
-        window.setReportWindowOpener([&window](BaseDados& bd) { openReportWindow(bd, &window); });
+        window.setReportWindowOpener(openReportWindow);
     });
 }

@@ -2,9 +2,8 @@
 
 #include "report/ui/frmidadesaldosfor.h"
 
-void openReportWindow(BaseDados& bd, QWidget* mainWindow)
+// A fresh window each time, bd set before it loads, shown modally with no owner.
+void openReportWindow(BaseDados& bd)
 {
-    // A fresh window each time, bd set before it loads, shown modally with no owner.
-    Q_UNUSED(mainWindow);
     frmIdadeSaldosFor::abrir(bd);
 }

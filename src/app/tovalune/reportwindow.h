@@ -1,8 +1,7 @@
 #pragma once
 
 class BaseDados;
-class QWidget;
 
 // "&Idade Saldos": opens a fresh report window over bd, modally, and returns
 // once it is closed. Throws AppError when the window cannot load.
-void openReportWindow(BaseDados& bd, QWidget* mainWindow);
+void openReportWindow(BaseDados& bd);

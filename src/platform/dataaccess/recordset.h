@@ -52,9 +52,9 @@ public:
     void MoveNext();
     qsizetype currentRow() const { return m_current; }
 
-    // Appends a row with every field null and makes it current; Update commits it.
+    // Appends a row with every field null and makes it current; the row is
+    // part of the recordset at once, there is nothing further to commit.
     void AddNew();
-    void Update() {}
     // Appends a row of nulls without moving the cursor (for bulk fills).
     qsizetype appendRow();
 

@@ -1,8 +1,8 @@
 #include "platform/grid/gridcolumns.h"
 
 #include "platform/dataaccess/apperror.h"
-#include "platform/grid/gridmodel.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridmodel.h"
 
 GridModelColumn::GridModelColumn(QString key,
                                  std::function<void(const GridModelColumn&, bool)> changed)

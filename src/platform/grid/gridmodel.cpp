@@ -1,8 +1,8 @@
 #include "platform/grid/gridmodel.h"
 
 #include "platform/dataaccess/apperror.h"
-#include "platform/grid/gridformat.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridformat.h"
 
 #include <QBrush>
 #include <QHash>

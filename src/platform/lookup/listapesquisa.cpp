@@ -2,8 +2,8 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
-#include "platform/lookup/lookupdialog.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/lookup/lookupdialog.h"
 #include "platform/lookup/recordsettablemodel.h"
 #include "platform/units/twips.h"
 

@@ -1,9 +1,9 @@
 #include "platform/spreadsheet/spreadsheetexport.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/biff8workbook.h"
 #include "platform/spreadsheet/compoundfile.h"
-#include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/spreadsheetfile.h"
 #include "platform/spreadsheet/spreadsheetgrid.h"
 #include "platform/spreadsheet/xlsxworkbook.h"

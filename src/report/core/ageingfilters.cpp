@@ -69,6 +69,12 @@ SqlText WhereGrupos(bool HaGrupos, const QList<GroupRow>& rows, bool& TodosGrupo
     return text;
 }
 
+bool TodosGrupos(bool HaGrupos, const QList<GroupRow>& rows)
+{
+    return !HaGrupos ||
+           std::all_of(rows.cbegin(), rows.cend(), [](const GroupRow& row) { return row.ticked; });
+}
+
 QList<GroupRow> groupRows(const Recordset& grupos)
 {
     QList<GroupRow> rows;

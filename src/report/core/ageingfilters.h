@@ -39,6 +39,10 @@ struct GroupRow
 // enter as literals with their quotes doubled.
 SqlText WhereGrupos(bool HaGrupos, const QList<GroupRow>& rows, bool& TodosGrupos);
 
+// TodosGrupos alone, as WhereGrupos sets it: true when HaGrupos is false or
+// every row is ticked.
+bool TodosGrupos(bool HaGrupos, const QList<GroupRow>& rows);
+
 // The rows of a group recordset (CriarRsGrupos layout: code in field 0, tick
 // in field 2), as the group list holds them.
 QList<GroupRow> groupRows(const Recordset& grupos);

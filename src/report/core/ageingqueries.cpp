@@ -1,10 +1,10 @@
 #include "report/core/ageingqueries.h"
 
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingrecordsets.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/recordset.h"
+#include "report/core/ageingbuckets.h"
+#include "report/core/ageingrecordsets.h"
 
 namespace Ageing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/core/ageingfilters.h"
 #include "platform/dataaccess/sqltext.h"
+#include "report/core/ageingfilters.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "report/core/ageingrecordsets.h"
 
-#include "report/core/ageingbuckets.h"
 #include "platform/dataaccess/apperror.h"
+#include "report/core/ageingbuckets.h"
 
 #include <array>
 #include <charconv>

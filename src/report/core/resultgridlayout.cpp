@@ -1,10 +1,10 @@
 #include "report/core/resultgridlayout.h"
 
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingrecordsets.h"
+#include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridmodel.h"
-#include "platform/dataaccess/recordset.h"
+#include "report/core/ageingbuckets.h"
+#include "report/core/ageingrecordsets.h"
 
 #include <cmath>
 

@@ -1,16 +1,16 @@
 #include "report/ui/frmidadesaldosfor.h"
 
-#include "report/core/ageingqueries.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
-#include "shell/ui/exportaexcel.h"
+#include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridview.h"
 #include "platform/lookup/listapesquisa.h"
-#include "platform/dataaccess/recordset.h"
-#include "report/ui/runguards.h"
-#include "shell/ui/tools.h"
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
+#include "report/core/ageingqueries.h"
+#include "report/ui/runguards.h"
+#include "shell/ui/exportaexcel.h"
+#include "shell/ui/tools.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -97,7 +97,7 @@ void frmIdadeSaldosFor::LimparForm()
     m_ui.Grelha->hide();
     m_ui.DTPicker1->setDate(QDate::currentDate());
     m_ui.campo[0]->setText(QString());
-    m_ui.campo[1]->setText(QStringLiteral("zzzzzzz"));
+    m_ui.campo[1]->setText(Ageing::DefaultLastSupplier.toString());
     m_ui.Option1[0]->setChecked(true);
     m_ui.Check1[0]->setChecked(true);
     // A hidden box keeps its state: it never counts in the filter.
@@ -182,6 +182,7 @@ void frmIdadeSaldosFor::LerResumo()
         showNoData();
 }
 
+// Unlike the summary, the detail run leaves the window enabled while it runs.
 void frmIdadeSaldosFor::LerDetalhe()
 {
     std::shared_ptr<Recordset> result;
@@ -223,7 +224,7 @@ Ageing::AgeingRequest frmIdadeSaldosFor::request()
     r.tickedPortfolioBoxes = tickedPortfolioBoxes();
     r.HaGrupos = m_haGrupos;
     r.groups = groupRowsFromGrid();
-    Ageing::WhereGrupos(r.HaGrupos, r.groups, m_todosGrupos);
+    m_todosGrupos = Ageing::TodosGrupos(r.HaGrupos, r.groups);
     return r;
 }
 

@@ -2,9 +2,9 @@
 
 #include "report/ui/frmidadesaldosfor_ui.h"
 
+#include "platform/viewer/gridprintsettings.h"
 #include "report/core/ageingfilters.h"
 #include "report/core/ageingqueries.h"
-#include "platform/viewer/gridprintsettings.h"
 
 #include <QDialog>
 #include <QList>
@@ -67,7 +67,6 @@ private slots:
     void PushButton1_Click();
     void btLista_Click(int index);
     void btImp_Click();
-    // The spreadsheet export is wired here later.
     void btExcel_Click();
 
 private:

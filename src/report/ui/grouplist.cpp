@@ -4,12 +4,12 @@
 
 #include "report/ui/frmidadesaldosfor.h"
 
+#include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridview.h"
+#include "platform/units/twips.h"
 #include "report/core/ageingfilters.h"
 #include "report/core/ageingqueries.h"
 #include "report/core/ageingrecordsets.h"
-#include "platform/grid/gridview.h"
-#include "platform/dataaccess/recordset.h"
-#include "platform/units/twips.h"
 
 #include <QScrollBar>
 #include <algorithm>

@@ -4,12 +4,12 @@
 #include "report/ui/frmidadesaldosfor.h"
 
 #include "platform/dataaccess/apperror.h"
-#include "platform/viewer/gridpagelayout.h"
 #include "platform/grid/gridview.h"
+#include "platform/viewer/gridpagelayout.h"
+#include "platform/viewer/visualizador.h"
 #include "report/core/reportprint.h"
 #include "report/ui/runguards.h"
 #include "shell/ui/tools.h"
-#include "platform/viewer/visualizador.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

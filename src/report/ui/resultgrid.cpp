@@ -4,8 +4,8 @@
 #include "report/ui/frmidadesaldosfor.h"
 
 #include "platform/grid/gridview.h"
-#include "report/core/resultgridlayout.h"
 #include "platform/units/twips.h"
+#include "report/core/resultgridlayout.h"
 
 #include <QRadioButton>
 

@@ -2,8 +2,8 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
-#include "shell/ui/tools.h"
 #include "platform/units/twips.h"
+#include "shell/ui/tools.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "shell/ui/startup.h"
 
 #include "platform/dataaccess/apperror.h"
-#include "shell/ui/completiondialog.h"
 #include "platform/dataaccess/configligacao.h"
-#include "shell/core/mod_main.h"
-#include "shell/ui/passwordprompt.h"
 #include "platform/dataaccess/systemservices.h"
+#include "shell/core/mod_main.h"
+#include "shell/ui/completiondialog.h"
+#include "shell/ui/passwordprompt.h"
 #include "shell/ui/tools.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "shell/ui/tools.h"
 
 #include "platform/dataaccess/apperror.h"
-#include "shell/ui/frmmain.h"
 #include "platform/lookup/keysequence.h"
+#include "shell/ui/frmmain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -58,7 +58,6 @@ private slots:
         rs.setValue(1, QStringLiteral("12.5"));
         rs.setValue(2, QStringLiteral("2024-03-05 10:20:30"));
         rs.setValue(3, true);
-        rs.Update();
         QCOMPARE(rs.text(0), longCode);
         QCOMPARE(rs.currency(1).raw(), qint64(125000));
         QCOMPARE(rs.dateAt(0, 2), naiveDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));

@@ -33,7 +33,6 @@ inline std::shared_ptr<Recordset> detail(const QList<DetailRow>& rows)
             rs->setValue(2, naiveDateTime(r.date));
         if (r.amount)
             rs->setCurrency(3, *Currency::fromString(QString::fromLatin1(r.amount)));
-        rs->Update();
     }
     rs->MoveFirst();
     return rs;
@@ -52,7 +51,6 @@ inline std::shared_ptr<Recordset> groups(const QStringList& codes)
         rs->setValue(0, code);
         rs->setValue(1, QStringLiteral("Grupo ") + code);
         rs->setValue(2, true);
-        rs->Update();
     }
     rs->MoveFirst();
     return rs;

@@ -1,5 +1,5 @@
-#include "platform/grid/gridformat.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridformat.h"
 
 #include <QTest>
 #include <limits>

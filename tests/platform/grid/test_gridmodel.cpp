@@ -1,5 +1,5 @@
-#include "platform/dataaccess/apperror.h"
 #include "gridfixtures.h"
+#include "platform/dataaccess/apperror.h"
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridmodel.h"
 

@@ -1,8 +1,8 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/gridpdf.h"
-#include "support/pdftext.h"
 #include "report/core/reportprint.h"
+#include "support/pdftext.h"
 #include "support/samplegridcontent.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/pageview.h"
-#include "support/pdftext.h"
-#include "report/core/reportprint.h"
-#include "support/samplegridcontent.h"
 #include "platform/viewer/visualizador.h"
+#include "report/core/reportprint.h"
+#include "support/pdftext.h"
+#include "support/samplegridcontent.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The two reports run on the hand-worked fixture (tests/support/testfixture.h).
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingqueries.h"
 #include "report/core/ageingrecordsets.h"
-#include "platform/dataaccess/apperror.h"
-#include "platform/dataaccess/basedados.h"
 #include "support/testfixture.h"
 
 #include <QMap>

@@ -1,7 +1,7 @@
+#include "platform/dataaccess/apperror.h"
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingfilters.h"
 #include "report/core/ageingqueries.h"
-#include "platform/dataaccess/apperror.h"
 
 #include <QFile>
 #include <QTest>

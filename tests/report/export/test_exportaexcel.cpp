@@ -3,11 +3,11 @@
 // modal widgets they show.
 
 #include "platform/dataaccess/apperror.h"
-#include "shell/ui/exportaexcel.h"
-#include "platform/grid/gridmodel.h"
-#include "readback.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
+#include "readback.h"
+#include "shell/ui/exportaexcel.h"
 #include "tablegrid.h"
 
 #include <QAbstractButton>
@@ -331,7 +331,6 @@ void TestExportaExcel::exportsTheGridModel()
         recordset->setValue(1, id);
         recordset->setValue(2, date);
         recordset->setValue(3, amount);
-        recordset->Update();
     };
     const QDateTime march5(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
     add(QStringLiteral("F002/Ótica"), QStringLiteral("FT 2"), march5,

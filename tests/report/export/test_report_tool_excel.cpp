@@ -1,8 +1,8 @@
 // tovalune-report --saida FILE.xls / FILE.xlsx on the fixture database: the
 // workbook of the report window's export, written headless.
 
-#include "readback.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
+#include "readback.h"
 #include "support/testfixture.h"
 
 #include <QDir>

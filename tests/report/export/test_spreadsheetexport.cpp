@@ -3,9 +3,9 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/spreadsheet/compoundfile.h"
-#include "readback.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/spreadsheet/spreadsheetgrid.h"
+#include "readback.h"
 #include "tablegrid.h"
 
 #include <QBuffer>

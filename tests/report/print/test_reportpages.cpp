@@ -1,8 +1,8 @@
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/gridpdf.h"
+#include "report/core/reportprint.h"
 #include "support/pdftext.h"
 #include "support/reportgridmodel.h"
-#include "report/core/reportprint.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

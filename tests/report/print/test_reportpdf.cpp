@@ -1,6 +1,6 @@
 // tovalune-report --saida FILE.pdf: the printed pages of the report, headless.
-#include "support/pdftext.h"
 #include "report/core/reportprint.h"
+#include "support/pdftext.h"
 #include "support/testfixture.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // The report window on the test fixture with a detail result, saved as an
 // image (for the README; not a test). With --preview, in its print preview.
 
-#include "report/ui/frmidadesaldosfor.h"
 #include "platform/grid/gridview.h"
+#include "report/ui/frmidadesaldosfor.h"
 #include "support/testfixture.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 // every group, the viewer's rectangle and toolbar, and a failure making pages.
 
 #include "platform/dataaccess/apperror.h"
-#include "report/ui/frmidadesaldosfor.h"
-#include "platform/viewer/gridpagelayout.h"
 #include "platform/grid/gridview.h"
-#include "support/testfixture.h"
 #include "platform/units/twips.h"
+#include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/visualizador.h"
+#include "report/ui/frmidadesaldosfor.h"
+#include "support/testfixture.h"
 #include "windowtestsupport.h"
 
 #include <QAction>

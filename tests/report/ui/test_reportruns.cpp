@@ -1,14 +1,14 @@
 // Summary and detail runs of the report window on the shared fixture
 // database, under English (United States) number formats.
 
-#include "report/core/ageingqueries.h"
 #include "platform/dataaccess/embeddeddatabase.h"
-#include "report/ui/frmidadesaldosfor.h"
+#include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/grid/gridview.h"
-#include "platform/dataaccess/recordset.h"
-#include "support/testfixture.h"
 #include "platform/units/twips.h"
+#include "report/core/ageingqueries.h"
+#include "report/ui/frmidadesaldosfor.h"
+#include "support/testfixture.h"
 #include "windowtestsupport.h"
 
 #include <QCheckBox>

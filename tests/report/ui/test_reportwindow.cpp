@@ -2,11 +2,11 @@
 // group list ticks, lookup and the opening command.
 
 #include "platform/dataaccess/embeddeddatabase.h"
-#include "report/ui/frmidadesaldosfor.h"
 #include "platform/grid/gridview.h"
-#include "support/testfixture.h"
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
+#include "report/ui/frmidadesaldosfor.h"
+#include "support/testfixture.h"
 #include "windowtestsupport.h"
 
 #include <QCheckBox>
