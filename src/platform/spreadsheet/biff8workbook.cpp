@@ -255,8 +255,24 @@ QByteArray Biff8Workbook::finish()
     QByteArray out;
     out.reserve(m_cells.size() + qsizetype(m_strings.size()) * 24 + 4096);
 
-    // Workbook globals.
     putRecord(out, Bof, bof(0x0005));
+    putWindowSettings(out);
+    putFontsAndFormats(out);
+    const qsizetype sheetPositionAt = putSheetEntry(out);
+    putSharedStrings(out);
+    putRecord(out, Eof, {});
+
+    qToLittleEndian(quint32(out.size()), out.data() + sheetPositionAt);
+    putWorksheet(out);
+
+    m_cells.clear();
+    m_cells.squeeze();
+    return out;
+}
+
+// Code page, workbook window and date system.
+void Biff8Workbook::putWindowSettings(QByteArray& out) const
+{
     {
         QByteArray body;
         put16(body, 1200); // UTF-16
@@ -275,11 +291,14 @@ QByteArray Biff8Workbook::finish()
         put16(body, 600);    // tab bar width ratio, per mille
         putRecord(out, Window1, body);
     }
-    {
-        QByteArray body;
-        put16(body, 0); // dates count from 1900
-        putRecord(out, DateMode, body);
-    }
+    QByteArray body;
+    put16(body, 0); // dates count from 1900
+    putRecord(out, DateMode, body);
+}
+
+// Fonts, number formats, the style and cell formats and the "Normal" style.
+void Biff8Workbook::putFontsAndFormats(QByteArray& out) const
+{
     for (int i = 0; i < 4; ++i)
         putRecord(out, Font, font(false));
     putRecord(out, Font, font(true));
@@ -315,84 +334,86 @@ QByteArray Biff8Workbook::finish()
             out, Xf,
             xf(format.bold ? BoldFont : 0, numberFormat, false, format.centered ? 2 : 0, used));
     }
-    {
-        QByteArray body;
-        put16(body, 0x8000); // built-in style on XF 0
-        put8(body, 0);       // "Normal"
-        put8(body, 0xFF);
-        putRecord(out, Style, body);
-    }
+    QByteArray body;
+    put16(body, 0x8000); // built-in style on XF 0
+    put8(body, 0);       // "Normal"
+    put8(body, 0xFF);
+    putRecord(out, Style, body);
+}
 
-    const qsizetype sheetPositionAt = out.size() + 4;
-    {
-        QByteArray body;
-        put32(body, 0); // the sheet's position, set below
-        put8(body, 0);  // visible
-        put8(body, 0);  // worksheet
-        putText(body, m_sheetName, true);
-        putRecord(out, BoundSheet, body);
-    }
+// The sheet's entry; returns where its stream position goes once known.
+qsizetype Biff8Workbook::putSheetEntry(QByteArray& out) const
+{
+    const qsizetype positionAt = out.size() + 4;
+    QByteArray body;
+    put32(body, 0); // the sheet's position, set once known
+    put8(body, 0);  // visible
+    put8(body, 0);  // worksheet
+    putText(body, m_sheetName, true);
+    putRecord(out, BoundSheet, body);
+    return positionAt;
+}
 
-    // Shared strings, continued in CONTINUE records past 8224 bytes. A string's
-    // length and flags never split; its characters may, and the part in the
-    // next record starts with the flags again.
+// Shared strings, continued in CONTINUE records past 8224 bytes, and their
+// index. A string's length and flags never split; its characters may, and the
+// part in the next record starts with the flags again.
+void Biff8Workbook::putSharedStrings(QByteArray& out) const
+{
     const quint32 uniqueStrings = quint32(m_strings.size());
     const quint32 perBucket = std::max<quint32>(8, uniqueStrings / 128 + 1);
     QByteArray buckets;
-    {
-        qsizetype recordStart = out.size();
-        put16(out, Sst);
-        put16(out, 0);
-        put32(out, m_stringCount);
-        put32(out, uniqueStrings);
-        const auto used = [&] { return int(out.size() - recordStart - 4); };
-        const auto closeRecord = [&] {
-            qToLittleEndian(quint16(used()), out.data() + recordStart + 2);
-        };
-        const auto continueRecord = [&] {
-            closeRecord();
-            recordStart = out.size();
-            put16(out, Continue);
-            put16(out, 0);
-        };
-        for (quint32 i = 0; i < uniqueStrings; ++i) {
-            const QString& text = m_strings[i];
-            const bool compressed = isLatin1(text);
-            const int charSize = compressed ? 1 : 2;
-            if (MaxRecordData - used() < 3 + (text.isEmpty() ? 0 : charSize))
-                continueRecord();
-            if (i % perBucket == 0) {
-                put32(buckets, quint32(out.size()));
-                put16(buckets, quint16(out.size() - recordStart));
-                put16(buckets, 0);
-            }
-            put16(out, quint16(text.size()));
-            put8(out, compressed ? 0 : 1);
-            qsizetype done = 0;
-            while (done < text.size()) {
-                const qsizetype room = (MaxRecordData - used()) / charSize;
-                if (room == 0) {
-                    continueRecord();
-                    put8(out, compressed ? 0 : 1);
-                    continue;
-                }
-                const qsizetype n = std::min(room, text.size() - done);
-                putCharacters(out, QStringView(text).sliced(done, n), compressed);
-                done += n;
-            }
-        }
+    qsizetype recordStart = out.size();
+    put16(out, Sst);
+    put16(out, 0);
+    put32(out, m_stringCount);
+    put32(out, uniqueStrings);
+    const auto used = [&] { return int(out.size() - recordStart - 4); };
+    const auto closeRecord = [&] {
+        qToLittleEndian(quint16(used()), out.data() + recordStart + 2);
+    };
+    const auto continueRecord = [&] {
         closeRecord();
+        recordStart = out.size();
+        put16(out, Continue);
+        put16(out, 0);
+    };
+    for (quint32 i = 0; i < uniqueStrings; ++i) {
+        const QString& text = m_strings[i];
+        const bool compressed = isLatin1(text);
+        const int charSize = compressed ? 1 : 2;
+        if (MaxRecordData - used() < 3 + (text.isEmpty() ? 0 : charSize))
+            continueRecord();
+        if (i % perBucket == 0) {
+            put32(buckets, quint32(out.size()));
+            put16(buckets, quint16(out.size() - recordStart));
+            put16(buckets, 0);
+        }
+        put16(out, quint16(text.size()));
+        put8(out, compressed ? 0 : 1);
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const qsizetype room = (MaxRecordData - used()) / charSize;
+            if (room == 0) {
+                continueRecord();
+                put8(out, compressed ? 0 : 1);
+                continue;
+            }
+            const qsizetype n = std::min(room, text.size() - done);
+            putCharacters(out, QStringView(text).sliced(done, n), compressed);
+            done += n;
+        }
     }
-    {
-        QByteArray body;
-        put16(body, quint16(perBucket));
-        body.append(buckets);
-        putRecord(out, ExtSst, body);
-    }
-    putRecord(out, Eof, {});
+    closeRecord();
 
-    // The worksheet.
-    qToLittleEndian(quint32(out.size()), out.data() + sheetPositionAt);
+    QByteArray body;
+    put16(body, quint16(perBucket));
+    body.append(buckets);
+    putRecord(out, ExtSst, body);
+}
+
+// The worksheet: column widths, dimensions, the cells and the sheet window.
+void Biff8Workbook::putWorksheet(QByteArray& out) const
+{
     putRecord(out, Bof, bof(0x0010));
     for (size_t c = 0; c < m_columnWidths.size(); ++c) {
         if (!m_columnWidths[c])
@@ -417,22 +438,16 @@ QByteArray Biff8Workbook::finish()
         putRecord(out, Dimensions, body);
     }
     out.append(m_cells);
-    {
-        QByteArray body;
-        // Grid lines, headings, zeros, automatic grid colour, outline
-        // symbols; the sheet is selected and active.
-        put16(body, 0x06B6);
-        put16(body, 0);    // top row
-        put16(body, 0);    // left column
-        put32(body, 0x40); // grid line colour: automatic
-        put16(body, 0);    // zoom of page-break preview: default
-        put16(body, 0);    // zoom of normal view: default
-        put32(body, 0);
-        putRecord(out, Window2, body);
-    }
+    QByteArray body;
+    // Grid lines, headings, zeros, automatic grid colour, outline symbols;
+    // the sheet is selected and active.
+    put16(body, 0x06B6);
+    put16(body, 0);    // top row
+    put16(body, 0);    // left column
+    put32(body, 0x40); // grid line colour: automatic
+    put16(body, 0);    // zoom of page-break preview: default
+    put16(body, 0);    // zoom of normal view: default
+    put32(body, 0);
+    putRecord(out, Window2, body);
     putRecord(out, Eof, {});
-
-    m_cells.clear();
-    m_cells.squeeze();
-    return out;
 }

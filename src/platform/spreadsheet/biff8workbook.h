@@ -32,6 +32,11 @@ public:
     QByteArray finish();
 
 private:
+    void putWindowSettings(QByteArray& out) const;
+    void putFontsAndFormats(QByteArray& out) const;
+    qsizetype putSheetEntry(QByteArray& out) const;
+    void putSharedStrings(QByteArray& out) const;
+    void putWorksheet(QByteArray& out) const;
     void noteCell(int row, int column);
     quint16 cellFormat(int format) const;
 

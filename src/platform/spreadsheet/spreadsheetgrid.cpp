@@ -161,14 +161,14 @@ double widthInCharacters(double twips)
     return twips / 90.0;
 }
 
-void write(const GridContent& grid, SheetSink& sink)
+namespace {
+
+void checkFits(qsizetype columns, qsizetype displayRows, const SheetSink& sink)
 {
-    const QList<GridColumn> columns = grid.visibleColumns();
-    const qsizetype displayRows = grid.displayRowCount();
-    if (columns.size() > sink.maxColumns())
+    if (columns > sink.maxColumns())
         throw AppError(AppError::InvalidArgument,
                        QStringLiteral("A grelha tem %1 colunas e o formato do ficheiro admite %2.")
-                           .arg(columns.size())
+                           .arg(columns)
                            .arg(sink.maxColumns()));
     if (displayRows + 1 > sink.maxRows())
         throw AppError(AppError::InvalidArgument,
@@ -176,80 +176,127 @@ void write(const GridContent& grid, SheetSink& sink)
                                       "admite %2 por folha. Exporte para um livro .xlsx.")
                            .arg(displayRows + 1)
                            .arg(sink.maxRows()));
+}
 
-    FormatTable formats(sink);
-    const int headingFormat = formats.id({true, true, {}});
-    const int groupFormat = formats.id({true, false, {}});
-    const int textFormat = formats.id({});
-    std::vector<ColumnFormats> columnFormats;
-    columnFormats.reserve(size_t(columns.size()));
-    for (const GridColumn& column : columns) {
-        const bool ownNumber = column.type == GridColumnType::Currency && !column.format.isEmpty();
-        const bool ownDate = column.type == GridColumnType::Date && !column.format.isEmpty();
-        ColumnFormats f;
-        f.number = formats.id({false, false, ownNumber ? numberFormat(column.format) : QString()});
-        f.date = formats.id(
-            {false, false,
-             dateFormat(ownDate ? QStringView(column.format) : GridFormat::DatePattern)});
-        f.empty = column.type == GridColumnType::Currency ? f.number
-                  : column.type == GridColumnType::Date   ? f.date
-                                                          : textFormat;
-        columnFormats.push_back(f);
-    }
-    for (int c = 0; c < columns.size(); ++c) {
-        // Wide enough for its bold one-line heading as well.
-        const double heading = headingText(columns[c].caption).size() * 1.1 + 1;
-        sink.setColumnWidth(c, std::max(widthInCharacters(columns[c].width), heading));
+// Writes one grid into one sheet: the formats first, then the heading row,
+// then every display row.
+class SheetWriter
+{
+public:
+    SheetWriter(const GridContent& grid, SheetSink& sink)
+        : m_grid(grid), m_sink(sink), m_columns(grid.visibleColumns()), m_formats(sink)
+    {
     }
 
-    for (int c = 0; c < columns.size(); ++c) {
-        const QString heading = headingText(columns[c].caption);
-        if (heading.isEmpty())
-            sink.writeBlank(0, c, headingFormat);
-        else
-            sink.writeString(0, c, cut(heading), headingFormat);
+    // Nothing reaches the sink when the grid does not fit it.
+    void write()
+    {
+        checkFits(m_columns.size(), m_grid.displayRowCount(), m_sink);
+        m_headingFormat = m_formats.id({true, true, {}});
+        m_groupFormat = m_formats.id({true, false, {}});
+        m_textFormat = m_formats.id({});
+        addColumnFormats();
+        writeHeadings();
+        for (qsizetype r = 0; r < m_grid.displayRowCount(); ++r)
+            writeRow(r);
     }
 
-    const int currencyType = QMetaType::fromType<Currency>().id();
-    for (qsizetype r = 0; r < displayRows; ++r) {
+private:
+    void addColumnFormats()
+    {
+        m_columnFormats.reserve(size_t(m_columns.size()));
+        for (const GridColumn& column : m_columns) {
+            const bool ownNumber =
+                column.type == GridColumnType::Currency && !column.format.isEmpty();
+            const bool ownDate = column.type == GridColumnType::Date && !column.format.isEmpty();
+            ColumnFormats f;
+            f.number =
+                m_formats.id({false, false, ownNumber ? numberFormat(column.format) : QString()});
+            f.date = m_formats.id(
+                {false, false,
+                 dateFormat(ownDate ? QStringView(column.format) : GridFormat::DatePattern)});
+            f.empty = column.type == GridColumnType::Currency ? f.number
+                      : column.type == GridColumnType::Date   ? f.date
+                                                              : m_textFormat;
+            m_columnFormats.push_back(f);
+        }
+    }
+
+    void writeHeadings()
+    {
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QString heading = headingText(m_columns[c].caption);
+            // Wide enough for its bold one-line heading as well.
+            m_sink.setColumnWidth(
+                c, std::max(widthInCharacters(m_columns[c].width), heading.size() * 1.1 + 1));
+            if (heading.isEmpty())
+                m_sink.writeBlank(0, c, m_headingFormat);
+            else
+                m_sink.writeString(0, c, cut(heading), m_headingFormat);
+        }
+    }
+
+    void writeRow(qsizetype r)
+    {
         const int row = int(r + 1);
-        if (grid.isGroupHeader(r)) {
-            if (!columns.isEmpty())
-                sink.writeString(row, 0, cut(grid.groupHeaderText(r)), groupFormat);
-            continue;
+        if (m_grid.isGroupHeader(r)) {
+            if (!m_columns.isEmpty())
+                m_sink.writeString(row, 0, cut(m_grid.groupHeaderText(r)), m_groupFormat);
+            return;
         }
-        for (int c = 0; c < columns.size(); ++c) {
-            const QVariant value = grid.value(r, c);
-            const ColumnFormats& f = columnFormats[size_t(c)];
-            const int type = value.userType();
-            if (value.isNull()) {
-                sink.writeBlank(row, c, f.empty);
-            } else if (type == currencyType) {
-                sink.writeNumber(row, c, value.value<Currency>().toDouble(), f.number);
-            } else if (type == QMetaType::QString) {
-                const QString text = value.toString();
-                if (text.isEmpty())
-                    sink.writeBlank(row, c, f.empty);
-                else
-                    sink.writeString(row, c, cut(text), textFormat);
-            } else if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
-                const QDateTime when = type == QMetaType::QDate ? value.toDate().startOfDay(Qt::UTC)
-                                                                : value.toDateTime();
-                if (const auto serial = dateSerial(when))
-                    sink.writeNumber(row, c, *serial, f.date);
-                else
-                    sink.writeString(row, c, grid.displayText(r, c), textFormat);
-            } else if (type == QMetaType::Bool) {
-                sink.writeBoolean(row, c, value.toBool(), textFormat);
-            } else if (type == QMetaType::Int || type == QMetaType::LongLong ||
-                       type == QMetaType::Double || type == QMetaType::UInt ||
-                       type == QMetaType::ULongLong) {
-                sink.writeNumber(row, c, value.toDouble(), f.number);
-            } else {
-                sink.writeString(row, c, cut(grid.displayText(r, c)), textFormat);
-            }
+        for (int c = 0; c < m_columns.size(); ++c)
+            writeCell(r, row, c);
+    }
+
+    void writeCell(qsizetype r, int row, int c)
+    {
+        static const int currencyType = QMetaType::fromType<Currency>().id();
+        const QVariant value = m_grid.value(r, c);
+        const ColumnFormats& f = m_columnFormats[size_t(c)];
+        const int type = value.userType();
+        if (value.isNull()) {
+            m_sink.writeBlank(row, c, f.empty);
+        } else if (type == currencyType) {
+            m_sink.writeNumber(row, c, value.value<Currency>().toDouble(), f.number);
+        } else if (type == QMetaType::QString) {
+            const QString text = value.toString();
+            if (text.isEmpty())
+                m_sink.writeBlank(row, c, f.empty);
+            else
+                m_sink.writeString(row, c, cut(text), m_textFormat);
+        } else if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+            const QDateTime when = type == QMetaType::QDate ? value.toDate().startOfDay(Qt::UTC)
+                                                            : value.toDateTime();
+            if (const auto serial = dateSerial(when))
+                m_sink.writeNumber(row, c, *serial, f.date);
+            else
+                m_sink.writeString(row, c, m_grid.displayText(r, c), m_textFormat);
+        } else if (type == QMetaType::Bool) {
+            m_sink.writeBoolean(row, c, value.toBool(), m_textFormat);
+        } else if (type == QMetaType::Int || type == QMetaType::LongLong ||
+                   type == QMetaType::Double || type == QMetaType::UInt ||
+                   type == QMetaType::ULongLong) {
+            m_sink.writeNumber(row, c, value.toDouble(), f.number);
+        } else {
+            m_sink.writeString(row, c, cut(m_grid.displayText(r, c)), m_textFormat);
         }
     }
+
+    const GridContent& m_grid;
+    SheetSink& m_sink;
+    const QList<GridColumn> m_columns;
+    FormatTable m_formats;
+    std::vector<ColumnFormats> m_columnFormats;
+    int m_headingFormat = 0;
+    int m_groupFormat = 0;
+    int m_textFormat = 0;
+};
+
+} // namespace
+
+void write(const GridContent& grid, SheetSink& sink)
+{
+    SheetWriter(grid, sink).write();
 }
 
 } // namespace SpreadsheetGrid

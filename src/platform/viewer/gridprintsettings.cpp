@@ -2,9 +2,9 @@
 
 namespace {
 
-QFont verdana(double points)
+QFont sized(double points)
 {
-    QFont font(QStringLiteral("Verdana"));
+    QFont font;
     font.setPointSizeF(points);
     return font;
 }
@@ -12,10 +12,10 @@ QFont verdana(double points)
 } // namespace
 
 GridPrintSettings::GridPrintSettings()
-    : cellFont(verdana(7)), headingFont(verdana(7)), groupHeaderFont(verdana(8))
+    : cellFont(sized(7)), headingFont(sized(7)), groupHeaderFont(sized(8))
 {
-    headerStyle.font = verdana(12);
-    footerStyle.font = verdana(8);
+    headerStyle.font = sized(12);
+    footerStyle.font = sized(8);
     footerStyle.alignment = Qt::AlignHCenter;
 }
 

@@ -38,14 +38,15 @@ struct GridPrintSettings
     QFont cellFont;
     QFont headingFont;
     QFont groupHeaderFont;
-    QColor headingBackground = QColor(213, 222, 242);
-    QColor groupHeaderBackground = QColor(213, 222, 242);
+    QColor headingBackground = QColor(230, 230, 230);
+    QColor groupHeaderBackground = QColor(230, 230, 230);
     QColor gridLineColor = QColor(120, 120, 120);
     QColor borderColor = QColor(90, 90, 90);
     double gridLineWidth = 8; // twips; never a cosmetic one-pixel pen
     double borderWidth = 15;
 
-    // The grid's look on paper: Verdana 7 pt cells and headings, 8 pt group headers.
+    // The application's font: 7 pt cells and headings, 8 pt group headers,
+    // 12 pt header band, 8 pt footer band.
     GridPrintSettings();
 
     QPageLayout pageLayout() const;

@@ -82,92 +82,113 @@ enum class Glyph
     Forward
 };
 
+// Draws the glyphs on a 32-pixel square: pages, a magnifier, page turns, arrows.
+class GlyphPainter
+{
+public:
+    GlyphPainter(QPixmap& pixmap, const QColor& ink) : m_painter(&pixmap), m_ink(ink)
+    {
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+
+    void draw(Glyph glyph)
+    {
+        switch (glyph) {
+        case Glyph::PageList:
+            page(QRectF(4, 4, 10, 24));
+            for (int y : {8, 14, 20})
+                m_painter.drawLine(QPointF(18, y), QPointF(28, y));
+            break;
+        case Glyph::Print:
+            page(QRectF(9, 4, 14, 9));
+            m_painter.drawRoundedRect(QRectF(4, 12, 24, 11), 2, 2);
+            page(QRectF(9, 19, 14, 9));
+            break;
+        case Glyph::Copy:
+            page(QRectF(5, 4, 15, 18));
+            page(QRectF(12, 10, 15, 18));
+            break;
+        case Glyph::Find:
+            magnifier(0);
+            break;
+        case Glyph::SinglePage:
+            page(QRectF(8, 4, 16, 24));
+            break;
+        case Glyph::MultiplePages:
+            for (const QPointF corner : {QPointF(3, 4), QPointF(17, 4), QPointF(3, 17),
+                                         QPointF(17, 17)})
+                page(QRectF(corner, QSizeF(12, 11)));
+            break;
+        case Glyph::ZoomOut:
+            magnifier(-1);
+            break;
+        case Glyph::ZoomIn:
+            magnifier(+1);
+            break;
+        case Glyph::Previous:
+            triangle(false);
+            break;
+        case Glyph::Next:
+            triangle(true);
+            break;
+        case Glyph::Back:
+            arrow(false);
+            break;
+        case Glyph::Forward:
+            arrow(true);
+            break;
+        }
+    }
+
+private:
+    void page(const QRectF& r)
+    {
+        m_painter.setBrush(Qt::white);
+        m_painter.drawRect(r);
+        m_painter.setBrush(Qt::NoBrush);
+    }
+
+    // sign: 0 plain, -1 with a minus, +1 with a plus.
+    void magnifier(int sign)
+    {
+        m_painter.drawEllipse(QRectF(5, 5, 16, 16));
+        m_painter.drawLine(QPointF(19, 19), QPointF(27, 27));
+        if (sign != 0)
+            m_painter.drawLine(QPointF(9, 13), QPointF(17, 13));
+        if (sign > 0)
+            m_painter.drawLine(QPointF(13, 9), QPointF(13, 17));
+    }
+
+    void triangle(bool right)
+    {
+        QPainterPath path;
+        path.moveTo(right ? 11 : 21, 7);
+        path.lineTo(right ? 23 : 9, 16);
+        path.lineTo(right ? 11 : 21, 25);
+        path.closeSubpath();
+        m_painter.fillPath(path, m_ink);
+    }
+
+    void arrow(bool right)
+    {
+        const double tip = right ? 27 : 5, tail = right ? 5 : 27, head = right ? 19 : 13;
+        m_painter.drawLine(QPointF(tail, 16), QPointF(tip, 16));
+        m_painter.drawLine(QPointF(head, 8), QPointF(tip, 16));
+        m_painter.drawLine(QPointF(head, 24), QPointF(tip, 16));
+    }
+
+    QPainter m_painter;
+    QColor m_ink;
+};
+
 QIcon glyphIcon(Glyph glyph, const QColor& ink)
 {
     QPixmap pixmap(QSize(32, 32));
     pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QBrush paper(Qt::white);
-    auto page = [&](const QRectF& r) {
-        p.setBrush(paper);
-        p.drawRect(r);
-        p.setBrush(Qt::NoBrush);
-    };
-    auto magnifier = [&](int sign) {
-        p.drawEllipse(QRectF(5, 5, 16, 16));
-        p.drawLine(QPointF(19, 19), QPointF(27, 27));
-        if (sign != 0)
-            p.drawLine(QPointF(9, 13), QPointF(17, 13));
-        if (sign > 0)
-            p.drawLine(QPointF(13, 9), QPointF(13, 17));
-    };
-    auto triangle = [&](bool right) {
-        QPainterPath path;
-        if (right) {
-            path.moveTo(11, 7);
-            path.lineTo(23, 16);
-            path.lineTo(11, 25);
-        } else {
-            path.moveTo(21, 7);
-            path.lineTo(9, 16);
-            path.lineTo(21, 25);
-        }
-        path.closeSubpath();
-        p.fillPath(path, ink);
-    };
-    auto arrow = [&](bool right) {
-        const double tip = right ? 27 : 5, tail = right ? 5 : 27, head = right ? 19 : 13;
-        p.drawLine(QPointF(tail, 16), QPointF(tip, 16));
-        p.drawLine(QPointF(head, 8), QPointF(tip, 16));
-        p.drawLine(QPointF(head, 24), QPointF(tip, 16));
-    };
-    switch (glyph) {
-    case Glyph::PageList:
-        page(QRectF(4, 4, 10, 24));
-        for (int y : {8, 14, 20})
-            p.drawLine(QPointF(18, y), QPointF(28, y));
-        break;
-    case Glyph::Print:
-        page(QRectF(9, 4, 14, 9));
-        p.drawRoundedRect(QRectF(4, 12, 24, 11), 2, 2);
-        page(QRectF(9, 19, 14, 9));
-        break;
-    case Glyph::Copy:
-        page(QRectF(5, 4, 15, 18));
-        page(QRectF(12, 10, 15, 18));
-        break;
-    case Glyph::Find:
-        magnifier(0);
-        break;
-    case Glyph::SinglePage:
-        page(QRectF(8, 4, 16, 24));
-        break;
-    case Glyph::MultiplePages:
-        page(QRectF(3, 4, 12, 11));
-        page(QRectF(17, 4, 12, 11));
-        page(QRectF(3, 17, 12, 11));
-        page(QRectF(17, 17, 12, 11));
-        break;
-    case Glyph::ZoomOut:
-        magnifier(-1);
-        break;
-    case Glyph::ZoomIn:
-        magnifier(+1);
-        break;
-    case Glyph::Previous:
-        triangle(false);
-        break;
-    case Glyph::Next:
-        triangle(true);
-        break;
-    case Glyph::Back:
-        arrow(false);
-        break;
-    case Glyph::Forward:
-        arrow(true);
-        break;
+    {
+        GlyphPainter painter(pixmap, ink);
+        painter.draw(glyph);
     }
     return QIcon(pixmap);
 }
@@ -294,7 +315,20 @@ void Visualizador::createTools()
     addSeparator(ToolSeparator10);
     addButton(ToolZoomOut, glyphIcon(Glyph::ZoomOut, ink), QStringLiteral("Diminuir"));
     addButton(ToolZoomIn, glyphIcon(Glyph::ZoomIn, ink), QStringLiteral("Aumentar"));
+    createZoomBox();
+    addSeparator(ToolSeparator14);
+    addButton(ToolPreviousPage, glyphIcon(Glyph::Previous, ink), QStringLiteral("Página anterior"));
+    addButton(ToolNextPage, glyphIcon(Glyph::Next, ink), QStringLiteral("Página seguinte"));
+    createPageBox();
+    addSeparator(ToolSeparator18);
+    addButton(ToolBack, glyphIcon(Glyph::Back, ink), QStringLiteral("Recuar"));
+    addButton(ToolForward, glyphIcon(Glyph::Forward, ink), QStringLiteral("Avançar"));
 
+    connectTools();
+}
+
+void Visualizador::createZoomBox()
+{
     m_zoomBox = new QComboBox(m_toolBar);
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
@@ -309,11 +343,10 @@ void Visualizador::createTools()
     applyTool(ToolZoomBox);
     connect(m_zoomBox, &QComboBox::activated, this, [this] { zoomBoxActivated(); });
     connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { zoomBoxActivated(); });
+}
 
-    addSeparator(ToolSeparator14);
-    addButton(ToolPreviousPage, glyphIcon(Glyph::Previous, ink), QStringLiteral("Página anterior"));
-    addButton(ToolNextPage, glyphIcon(Glyph::Next, ink), QStringLiteral("Página seguinte"));
-
+void Visualizador::createPageBox()
+{
     m_pageBox = new QSpinBox(m_toolBar);
     m_pageBox->setRange(1, 1);
     m_pageBox->setKeyboardTracking(false);
@@ -325,11 +358,10 @@ void Visualizador::createTools()
         if (value - 1 != currentPage())
             showPage(value - 1);
     });
+}
 
-    addSeparator(ToolSeparator18);
-    addButton(ToolBack, glyphIcon(Glyph::Back, ink), QStringLiteral("Recuar"));
-    addButton(ToolForward, glyphIcon(Glyph::Forward, ink), QStringLiteral("Avançar"));
-
+void Visualizador::connectTools()
+{
     QAction* pageList = m_tools[ToolPageList].action;
     pageList->setCheckable(true);
     connect(pageList, &QAction::toggled, m_pageList, &QWidget::setVisible);

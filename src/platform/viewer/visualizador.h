@@ -127,6 +127,9 @@ private:
     };
 
     void createTools();
+    void createZoomBox();
+    void createPageBox();
+    void connectTools();
     void addButton(int position, const QIcon& icon, const QString& tooltip);
     void addSeparator(int position);
     void applyTool(int position);

@@ -1,5 +1,7 @@
 #include "report/core/reportprint.h"
 
+#include "report/core/resultgridlayout.h"
+
 namespace ReportPrint {
 
 QString pageTitle(bool isResumo, const QDate& referenceDate, const QLocale& locale)
@@ -19,6 +21,7 @@ QString pageCounter()
 GridPrintSettings settings(bool isResumo, const QDate& referenceDate, const QLocale& locale)
 {
     GridPrintSettings s;
+    Ageing::applyPrintLook(s);
     s.headerText = pageTitle(isResumo, referenceDate, locale);
     s.headerStyle.font = QFont(QStringLiteral("Verdana"));
     s.headerStyle.font.setPointSizeF(12);

@@ -3,6 +3,7 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/viewer/gridprintsettings.h"
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingrecordsets.h"
 
@@ -11,6 +12,15 @@
 namespace Ageing {
 
 namespace {
+
+constexpr double GroupHeaderPoints = 8;
+
+QFont verdana(double points)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(points);
+    return font;
+}
 
 // A column with the format its type takes in the result grid.
 GridColumn column(QStringView key, const QString& caption, GridColumnType type, double width,
@@ -25,6 +35,37 @@ GridColumn column(QStringView key, const QString& caption, GridColumnType type, 
 }
 
 } // namespace
+
+QColor reportColour()
+{
+    return QColor(213, 222, 242);
+}
+
+void applyGridLook(GridModel& grid, double points)
+{
+    grid.setBackColor(reportColour());
+    grid.setFont(verdana(points));
+
+    GridStyle& heading = grid.styles().item(QLatin1String(GridStyleCollection::Heading));
+    heading.setAlignment(Qt::AlignCenter);
+    heading.setFontName(QStringLiteral("Verdana"));
+    heading.setFontSize(points);
+    heading.setWordWrap(true);
+
+    GridStyle& groupHeader = grid.styles().item(QLatin1String(GridStyleCollection::GroupHeader));
+    groupHeader.setFontSize(GroupHeaderPoints);
+    groupHeader.setBackColor(reportColour());
+    groupHeader.setBorderColor(reportColour());
+}
+
+void applyPrintLook(GridPrintSettings& settings)
+{
+    settings.cellFont = verdana(ResultGridPoints);
+    settings.headingFont = verdana(ResultGridPoints);
+    settings.groupHeaderFont = verdana(GroupHeaderPoints);
+    settings.headingBackground = reportColour();
+    settings.groupHeaderBackground = reportColour();
+}
 
 QList<GridColumn> resultGridColumns(bool detalhe)
 {

@@ -2,12 +2,32 @@
 
 #include "platform/grid/gridcontent.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
 class GridModel;
+struct GridPrintSettings;
 
 namespace Ageing {
+
+// The report's light blue, RGB(213, 222, 242): the window's background, the
+// grids' background and their group headers.
+QColor reportColour();
+
+// Point sizes of the report's grids: the result grid and the group list.
+inline constexpr double ResultGridPoints = 7;
+inline constexpr double GroupListPoints = 8;
+
+// The look of a report grid: cells and headings in Verdana of `points`,
+// headings centred and wrapped onto their two lines, group headers in 8 points
+// on the light blue, the grid's background the light blue. Editing stays as
+// the caller sets it.
+void applyGridLook(GridModel& grid, double points);
+
+// The same look on paper: Verdana 7 cells and headings, 8-point group
+// headers, light blue headings and group headers.
+void applyPrintLook(GridPrintSettings& settings);
 
 // The result grid's columns, left to right: the summary's 15, or the
 // detail's 16 with Terc, Fornec and NomeFornec hidden (the supplier shows in

@@ -3,6 +3,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
+#include "report/core/resultgridlayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,7 +116,7 @@ QLineEdit* inputField(QWidget* parent, const QString& objectName, const QString&
 
 QColor frmIdadeSaldosForUi::backgroundColour()
 {
-    return QColor(213, 222, 242);
+    return Ageing::reportColour();
 }
 
 void frmIdadeSaldosForUi::setupUi(QDialog* window)
@@ -130,8 +131,18 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     window->setAutoFillBackground(true);
     window->resize(Twips::size(18840, 8850));
 
-    const QFont buttonFont = defaultButtonFont();
+    setupLimites(window);
+    setupOpcoes(window);
+    setupCarteiras(window);
+    setupGrids(window);
+    setupBottomButtons(window);
+    setTabOrder();
+}
 
+// "Limites ": the reference date and the supplier range with its pick lists.
+void frmIdadeSaldosForUi::setupLimites(QDialog* window)
+{
+    const QFont buttonFont = defaultButtonFont();
     GroupBox2 = groupBox(window, "GroupBox2", QStringLiteral("Limites "), 240, 45, 4395, 1575);
     Label2[5] = label(GroupBox2, QStringLiteral("Label2_5"), QStringLiteral("Data Referência"), 180,
                       240, 1410, 195);
@@ -158,7 +169,11 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
         inputField(GroupBox2, QStringLiteral("campo_1"), QStringLiteral("Fornecedor."), 1800, 1020);
     btLista[1] = button(GroupBox2, QStringLiteral("btLista_1"), QStringLiteral("..."),
                         QStringLiteral("Lista de Obras."), buttonFont, 2940, 1020, 360, 315);
+}
 
+// "Opções ": summary or detail, and the query button.
+void frmIdadeSaldosForUi::setupOpcoes(QDialog* window)
+{
     GroupBox1 = groupBox(window, "GroupBox1", QStringLiteral("Opções "), 5400, 45, 3315, 1575);
     const char* optionCaptions[] = {"Resumo", "Detalhe"};
     for (int i = 0; i < 2; ++i) {
@@ -178,8 +193,12 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
         });
     }
     btCarga = button(GroupBox1, QStringLiteral("btCarga"), QStringLiteral("&Consultar"),
-                     QStringLiteral("Consultar"), buttonFont, 2040, 1020, 1095, 360);
+                     QStringLiteral("Consultar"), defaultButtonFont(), 2040, 1020, 1095, 360);
+}
 
+// "Carteiras ": six boxes in two columns, hidden until the load names them.
+void frmIdadeSaldosForUi::setupCarteiras(QDialog* window)
+{
     GroupBox3 = groupBox(window, "GroupBox3", QStringLiteral("Carteiras "), 9540, 45, 4995, 1575);
     const double checkTops[] = {300, 660, 1020};
     for (int k = 0; k < 6; ++k) {
@@ -190,7 +209,11 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
         place(Check1[k], k < 3 ? 120 : 2520, checkTops[k % 3], 1875, 195);
         Check1[k]->hide();
     }
+}
 
+// The group list, the result grid and the preview that takes its place.
+void frmIdadeSaldosForUi::setupGrids(QDialog* window)
+{
     GrelhaGrupos = new GridView(window);
     GrelhaGrupos->setObjectName(QStringLiteral("GrelhaGrupos"));
     place(GrelhaGrupos, 14940, 180, 3315, 1425);
@@ -204,7 +227,11 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     Visualizador->setObjectName(QStringLiteral("Visualizador"));
     place(Visualizador, 5220, 4140, 4050, 1845);
     Visualizador->hide();
+}
 
+// The row of buttons along the bottom edge.
+void frmIdadeSaldosForUi::setupBottomButtons(QDialog* window)
+{
     const QFont bottomFont = verdana();
     btCancelar = button(window, QStringLiteral("btCancelar"), QStringLiteral("Ca&ncelar"),
                         QStringLiteral("Cancelar."), bottomFont, 60, 8400, 1095, 360);
@@ -217,8 +244,6 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     PushButton1 = button(window, QStringLiteral("PushButton1"), CaptionColapsar,
                          QStringLiteral("Expandir/Colapsar."), bottomFont, 4620, 8400, 1095, 360);
     PushButton1->hide();
-
-    setTabOrder();
 }
 
 // The designed tab order, first to last. Group boxes and labels take no

@@ -56,5 +56,10 @@ struct frmIdadeSaldosForUi
     void setupUi(QDialog* window);
 
 private:
+    void setupLimites(QDialog* window);
+    void setupOpcoes(QDialog* window);
+    void setupCarteiras(QDialog* window);
+    void setupGrids(QDialog* window);
+    void setupBottomButtons(QDialog* window);
     void setTabOrder();
 };

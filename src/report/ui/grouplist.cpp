@@ -10,6 +10,7 @@
 #include "report/core/ageingfilters.h"
 #include "report/core/ageingqueries.h"
 #include "report/core/ageingrecordsets.h"
+#include "report/core/resultgridlayout.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -54,24 +55,9 @@ void frmIdadeSaldosFor::Act_Lista_Grupos()
 {
     GridModel& model = m_ui.GrelhaGrupos->gridModel();
     model.columns().reset();
-    model.setBackColor(frmIdadeSaldosForUi::backgroundColour());
     // The tick column is the one the user changes.
     model.setEditable(true);
-
-    QFont cells(QStringLiteral("Verdana"));
-    cells.setPointSizeF(8);
-    model.setFont(cells);
-
-    GridStyle& heading = model.styles().item(QLatin1String(GridStyleCollection::Heading));
-    heading.setAlignment(Qt::AlignCenter);
-    heading.setFontName(QStringLiteral("Verdana"));
-    heading.setFontSize(8);
-    heading.setWordWrap(true);
-
-    GridStyle& groupHeader = model.styles().item(QLatin1String(GridStyleCollection::GroupHeader));
-    groupHeader.setFontSize(8);
-    groupHeader.setBackColor(frmIdadeSaldosForUi::backgroundColour());
-    groupHeader.setBorderColor(frmIdadeSaldosForUi::backgroundColour());
+    Ageing::applyGridLook(model, Ageing::GroupListPoints);
 }
 
 void frmIdadeSaldosFor::Act_Lista_Campos_Grupos()

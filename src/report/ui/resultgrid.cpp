@@ -9,38 +9,12 @@
 
 #include <QRadioButton>
 
-namespace {
-
-// The light blue of the headings and group headers, RGB(213, 222, 242).
-QColor groupHeaderColour()
-{
-    return frmIdadeSaldosForUi::backgroundColour();
-}
-
-} // namespace
-
 void frmIdadeSaldosFor::Act_Lista()
 {
-    GridView& grid = *m_ui.Grelha;
-    GridModel& model = grid.gridModel();
+    GridModel& model = m_ui.Grelha->gridModel();
     model.columns().reset();
-    model.setBackColor(frmIdadeSaldosForUi::backgroundColour());
     model.setEditable(false);
-
-    QFont cells(QStringLiteral("Verdana"));
-    cells.setPointSizeF(7);
-    model.setFont(cells);
-
-    GridStyle& heading = model.styles().item(QLatin1String(GridStyleCollection::Heading));
-    heading.setAlignment(Qt::AlignCenter);
-    heading.setFontName(QStringLiteral("Verdana"));
-    heading.setFontSize(7);
-    heading.setWordWrap(true);
-
-    GridStyle& groupHeader = model.styles().item(QLatin1String(GridStyleCollection::GroupHeader));
-    groupHeader.setFontSize(8);
-    groupHeader.setBackColor(groupHeaderColour());
-    groupHeader.setBorderColor(groupHeaderColour());
+    Ageing::applyGridLook(model, Ageing::ResultGridPoints);
 }
 
 void frmIdadeSaldosFor::Act_Lista_Campos()
