@@ -4,6 +4,7 @@
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingqueries.h"
 #include "report/core/ageingrecordsets.h"
+#include "support/fixturegroups.h"
 #include "support/testfixture.h"
 
 #include <QMap>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace Ageing;
+using TestFixture::fixtureGroups;
 
 namespace {
 
@@ -49,15 +51,6 @@ QStringList column(const Recordset& rs, QStringView field, qsizetype skipLast = 
     for (qsizetype r = 0; r < rs.RecordCount() - skipLast; ++r)
         out << rs.textAt(r, f);
     return out;
-}
-
-QList<GroupRow> fixtureGroups(bool g1, bool g2, bool g3, bool ok, bool odd)
-{
-    return {{QStringLiteral("G1"), g1},
-            {QStringLiteral("G2"), g2},
-            {QStringLiteral("G3"), g3},
-            {QStringLiteral("O'K"), ok},
-            {QStringLiteral("';--"), odd}};
 }
 
 } // namespace

@@ -2,33 +2,15 @@
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingfilters.h"
 #include "report/core/ageingqueries.h"
+#include "support/fixturegroups.h"
+#include "support/goldenfile.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace Ageing;
+using TestFixture::fixtureGroups;
 
 namespace {
-
-QString golden(const QString& name)
-{
-    QFile f(QStringLiteral(TOVALUNE_SOURCE_DIR "/tests/data/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing golden file %1>").arg(name);
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text;
-}
-
-QList<GroupRow> groups(bool g1, bool g2, bool g3, bool ok, bool odd)
-{
-    return {{QStringLiteral("G1"), g1},
-            {QStringLiteral("G2"), g2},
-            {QStringLiteral("G3"), g3},
-            {QStringLiteral("O'K"), ok},
-            {QStringLiteral("';--"), odd}};
-}
 
 AgeingRequest pinnedRequest(const QList<GroupRow>& rows)
 {
@@ -165,22 +147,23 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("todos");
         QTest::newRow("no group table")
-            << false << groups(false, false, false, false, false) << QString() << true;
+            << false << fixtureGroups(false, false, false, false, false) << QString() << true;
         QTest::newRow("every group")
-            << true << groups(true, true, true, true, true)
+            << true << fixtureGroups(true, true, true, true, true)
             << " and (Fornec.Grupo_Empresa='G1'  or Fornec.Grupo_Empresa='G2'  or "
                "Fornec.Grupo_Empresa='G3'  or Fornec.Grupo_Empresa='O''K'  or "
                "Fornec.Grupo_Empresa=''';--'  Or Fornec.Grupo_Empresa='' ) "
             << true;
         QTest::newRow("one unticked")
-            << true << groups(true, true, false, true, true)
+            << true << fixtureGroups(true, true, false, true, true)
             << " and (Fornec.Grupo_Empresa='G1'  or Fornec.Grupo_Empresa='G2'  or "
                "Fornec.Grupo_Empresa='O''K'  or Fornec.Grupo_Empresa=''';--'  ) "
             << false;
-        QTest::newRow("only the quoted code") << true << groups(false, false, false, true, false)
-                                              << " and (Fornec.Grupo_Empresa='O''K'  ) " << false;
+        QTest::newRow("only the quoted code")
+            << true << fixtureGroups(false, false, false, true, false)
+            << " and (Fornec.Grupo_Empresa='O''K'  ) " << false;
         QTest::newRow("none ticked")
-            << true << groups(false, false, false, false, false) << QString() << false;
+            << true << fixtureGroups(false, false, false, false, false) << QString() << false;
         QTest::newRow("null code ticked")
             << true << QList<GroupRow>{{QString(), true}, {QStringLiteral("G2"), false}}
             << " and (Fornec.Grupo_Empresa=''  ) " << false;
@@ -205,9 +188,9 @@ private slots:
         QTest::addColumn<QList<GroupRow>>("rows");
         QTest::addColumn<QString>("goldenFile");
         QTest::addColumn<bool>("todos");
-        const QList<GroupRow> all = groups(true, true, true, true, true);
-        const QList<GroupRow> some = groups(true, false, false, true, false);
-        const QList<GroupRow> none = groups(false, false, false, false, false);
+        const QList<GroupRow> all = fixtureGroups(true, true, true, true, true);
+        const QList<GroupRow> some = fixtureGroups(true, false, false, true, false);
+        const QList<GroupRow> none = fixtureGroups(false, false, false, false, false);
         QTest::newRow("summary, every group")
             << false << all << "ageing_resumo_todos_grupos.sql" << true;
         QTest::newRow("summary, some groups")
@@ -234,7 +217,7 @@ private slots:
         const AgeingRequest request = pinnedRequest(rows);
         const SqlText sql = detail ? detailStatement(request, &TodosGrupos)
                                    : summaryStatement(request, &TodosGrupos);
-        QCOMPARE(sql.toSqlServer(), golden(goldenFile));
+        TOVALUNE_COMPARE_GOLDEN(sql.toSqlServer().toUtf8(), goldenFile, Golden::Layout::SqlClauses);
         QCOMPARE(TodosGrupos, todos);
     }
 

@@ -1,15 +1,13 @@
 // tovalune-report run as a program on the fixture database.
+#include "support/goldenfile.h"
+#include "support/reporttool.h"
 #include "support/testfixture.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
 
 QByteArray readFile(const QString& path)
 {
@@ -18,19 +16,9 @@ QByteArray readFile(const QString& path)
                                        : QByteArray("<missing " + path.toUtf8() + '>');
 }
 
-QByteArray golden(const char* name)
-{
-    return readFile(QStringLiteral(TOVALUNE_SOURCE_DIR "/tests/data/") + QString::fromLatin1(name));
-}
-
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 } // namespace
+
+using ReportTool::Run;
 
 class TestReportTool : public QObject
 {
@@ -41,28 +29,15 @@ class TestReportTool : public QObject
 
     Run run(const QStringList& arguments, const QString& configHome = QString()) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                   configHome.isEmpty() ? m_dir.filePath(QStringLiteral("config")) : configHome);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_dir.path());
-        p.start(Program, arguments);
-        if (!p.waitForFinished(30000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput(), p.readAllStandardError()};
+        return ReportTool::run(m_dir.path(), arguments, configHome);
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(QFile::exists(Program));
-        const QString database = TestFixture::create(m_dir.path());
-        m_config = m_dir.filePath(QStringLiteral("fixture.qor"));
-        TestFixture::writeConfig(m_config, database);
+        QVERIFY(QFile::exists(ReportTool::program()));
+        m_config = ReportTool::fixtureConfig(m_dir.path());
     }
 
     void summaryCsv()
@@ -70,7 +45,7 @@ private slots:
         const Run r = run({"--config", m_config, "--data", "2024-01-31"});
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, golden("ageing_cli_resumo.csv"));
+        TOVALUNE_COMPARE_GOLDEN(r.out, "ageing_cli_resumo.csv", Golden::Layout::AsIs);
     }
 
     void detailToFile()
@@ -81,7 +56,7 @@ private slots:
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray());
-        QCOMPARE(readFile(file), golden("ageing_cli_detalhe.csv"));
+        TOVALUNE_COMPARE_GOLDEN(readFile(file), "ageing_cli_detalhe.csv", Golden::Layout::AsIs);
     }
 
     // A bare name is found where the program looks for its configuration.
@@ -138,7 +113,8 @@ private slots:
         const Run r = run(arguments, m_dir.filePath(QStringLiteral("nowhere")));
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, golden(qPrintable(goldenFile)) + '\n');
+        QVERIFY(r.out.endsWith('\n'));
+        TOVALUNE_COMPARE_GOLDEN(r.out.chopped(1), goldenFile, Golden::Layout::SqlClauses);
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("nowhere"))));
     }
 

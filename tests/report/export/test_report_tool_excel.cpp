@@ -3,17 +3,13 @@
 
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "readback.h"
-#include "support/testfixture.h"
+#include "support/reporttool.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
 
 struct Run
 {
@@ -32,31 +28,19 @@ class TestReportToolExcel : public QObject
 
     Run run(const QStringList& arguments) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        // Run as a scheduled job would: no display at all.
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        p.setProcessEnvironment(env);
-        p.start(Program, QStringList{QStringLiteral("--config"), m_config, QStringLiteral("--data"),
-                                     QStringLiteral("2024-01-31")} +
-                             arguments);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardError())};
+        const ReportTool::Run r = ReportTool::run(
+            m_dir.path(), QStringList{QStringLiteral("--config"), m_config,
+                                      QStringLiteral("--data"), QStringLiteral("2024-01-31")} +
+                              arguments);
+        return {r.status, QString::fromUtf8(r.err)};
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(QFile::exists(Program));
-        const QString database = TestFixture::create(m_dir.path());
-        m_config = m_dir.filePath(QStringLiteral("fixture.qor"));
-        TestFixture::writeConfig(m_config, database);
+        QVERIFY(QFile::exists(ReportTool::program()));
+        m_config = ReportTool::fixtureConfig(m_dir.path());
     }
 
     void workbook_data()

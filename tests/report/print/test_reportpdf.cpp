@@ -1,12 +1,11 @@
 // tovalune-report --saida FILE.pdf: the printed pages of the report, headless.
 #include "report/core/reportprint.h"
 #include "support/pdftext.h"
+#include "support/reporttool.h"
 #include "support/testfixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,28 +18,17 @@ class TestReportPdf : public QObject
 
     int run(const QStringList& arguments, QByteArray* err = nullptr) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool needs no display of its own
-        env.remove(QStringLiteral("DISPLAY"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report"), arguments);
-        if (!p.waitForFinished(60000))
-            return -1;
+        const ReportTool::Run r = ReportTool::run(m_dir.path(), arguments);
         if (err)
-            *err = p.readAllStandardError();
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            *err = r.err;
+        return r.status;
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString database = TestFixture::create(m_dir.path());
-        m_config = m_dir.filePath(QStringLiteral("fixture.qor"));
-        TestFixture::writeConfig(m_config, database);
+        m_config = ReportTool::fixtureConfig(m_dir.path());
     }
 
     void pages_data()
