@@ -8,6 +8,7 @@
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/visualizador.h"
 #include "report/core/reportprint.h"
+#include "report/ui/previewtools.h"
 #include "report/ui/runguards.h"
 #include "shell/ui/tools.h"
 
@@ -15,32 +16,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-// The viewer's tools the window labels; a null text leaves the viewer's own.
-struct ToolLabel
-{
-    int position;
-    const char* caption;
-    const char* tooltip;
-};
-
-constexpr ToolLabel ToolLabels[] = {
-    {Visualizador::ToolPrint, "&Imprimir...", "Imprimir"},
-    {Visualizador::ToolCopy, nullptr, "Copiar"},
-    {Visualizador::ToolFind, nullptr, "Procurar"},
-    {Visualizador::ToolSinglePage, nullptr, "Página Simples"},
-    {Visualizador::ToolMultiplePages, nullptr, "Páginas Múltiplas"},
-    {Visualizador::ToolZoomOut, nullptr, "Diminuir"},
-    {Visualizador::ToolZoomIn, nullptr, "Aumentar"},
-    {Visualizador::ToolPreviousPage, nullptr, "Página anterior"},
-    {Visualizador::ToolNextPage, nullptr, "Página seguinte"},
-    {Visualizador::ToolBack, "Recuar", "Recuar"},
-    {Visualizador::ToolForward, "Avançar", "Avançar"},
-};
-
-} // namespace
 
 // "&Imprimir" with a result shown opens the preview, "&Grelha" goes back.
 // Both ways the grid is fully expanded first, so it always reappears that way.
@@ -64,18 +39,7 @@ void frmIdadeSaldosFor::btImp_Click()
 void frmIdadeSaldosFor::FormataPrintGrelha()
 {
     m_printSettings = ReportPrint::settings(m_ui.Option1[0]->isChecked(), m_ui.DTPicker1->date());
-
-    ::Visualizador& viewer = *m_ui.Visualizador;
-    viewer.setToolEnabled(Visualizador::ToolPageList, false);
-    viewer.setToolEnabled(Visualizador::ToolSeparator1, false);
-    for (const ToolLabel& tool : ToolLabels) {
-        if (tool.caption)
-            viewer.setToolCaption(tool.position, QString::fromUtf8(tool.caption));
-        if (tool.tooltip)
-            viewer.setToolTooltip(tool.position, QString::fromUtf8(tool.tooltip));
-    }
-    viewer.setUseSourcePrinter(true);
-    viewer.setZoom(Visualizador::ZoomPageWidth);
+    ReportPreview::setUpTools(*m_ui.Visualizador);
 }
 
 std::shared_ptr<const GridPageLayout>
@@ -116,8 +80,8 @@ void frmIdadeSaldosFor::ImprimeGrelha()
 // with the other filters, since no query can run from the preview.
 void frmIdadeSaldosFor::enablePreviewLockedControls(bool enabled)
 {
-    const QList<QWidget*> controls = {m_ui.btCancelar, m_ui.PushButton1, m_ui.btExcel,
-                                      m_ui.GroupBox1,  m_ui.GroupBox2,   m_ui.GroupBox3,
+    const QList<QWidget*> controls = {m_ui.btCancelar,  m_ui.PushButton1, m_ui.btExcel,
+                                      m_ui.GroupBox1,   m_ui.GroupBox2,   m_ui.GroupBox3,
                                       m_ui.GrelhaGrupos};
     for (QWidget* control : controls)
         control->setEnabled(enabled);

@@ -1,9 +1,9 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/gridpdf.h"
-#include "report/core/reportprint.h"
 #include "support/pdftext.h"
 #include "support/samplegridcontent.h"
+#include "viewertestsettings.h"
 
 #include <QFile>
 #include <QPainter>
@@ -16,8 +16,6 @@ class TestGridPageLayout : public QObject
     Q_OBJECT
 
 private slots:
-    void pageTitle_data();
-    void pageTitle();
     void pageFields_data();
     void pageFields();
     void columnsFillPrintableWidth_data();
@@ -36,47 +34,8 @@ private slots:
     void pdfWriteFailureIsReported();
 
 private:
-    static GridPrintSettings settings(bool isResumo)
-    {
-        return ReportPrint::settings(isResumo, QDate(2024, 3, 5));
-    }
+    static GridPrintSettings settings(bool summary) { return ViewerTest::settings(summary); }
 };
-
-void TestGridPageLayout::pageTitle_data()
-{
-    QTest::addColumn<bool>("isResumo");
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("resumo pt_PT")
-        << true << QLocale(QLocale::Portuguese, QLocale::Portugal)
-        << QString::fromUtf8(
-               "Idade Saldos - Fornecedores\r\n  Resumo\r\n  Data Referência - 05/03/24");
-    QTest::newRow("detalhe pt_PT")
-        << false << QLocale(QLocale::Portuguese, QLocale::Portugal)
-        << QString::fromUtf8(
-               "Idade Saldos - Fornecedores\r\n  Detalhe\r\n  Data Referência - 05/03/24");
-    QTest::newRow("resumo en_US")
-        << true << QLocale(QLocale::English, QLocale::UnitedStates)
-        << QString::fromUtf8(
-               "Idade Saldos - Fornecedores\r\n  Resumo\r\n  Data Referência - 3/5/24");
-}
-
-void TestGridPageLayout::pageTitle()
-{
-    QFETCH(bool, isResumo);
-    QFETCH(QLocale, locale);
-    QFETCH(QString, expected);
-    QCOMPARE(ReportPrint::pageTitle(isResumo, QDate(2024, 3, 5), locale), expected);
-
-    const GridPrintSettings s = ReportPrint::settings(isResumo, QDate(2024, 3, 5), locale);
-    QCOMPARE(s.headerText, expected);
-    QCOMPARE(s.headerStyle.font.family(), QStringLiteral("Verdana"));
-    QCOMPARE(s.headerStyle.font.pointSizeF(), 12.0);
-    QVERIFY(s.headerStyle.font.bold());
-    QCOMPARE(s.footerStyle.font.pointSizeF(), 8.0);
-    QCOMPARE(s.footerText, QString::fromUtf8("Página: {page} de {pagecount}"));
-    QCOMPARE(s.orientation, QPageLayout::Landscape);
-}
 
 void TestGridPageLayout::pageFields_data()
 {
@@ -84,12 +43,12 @@ void TestGridPageLayout::pageFields_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("pageCount");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("counter") << QString::fromUtf8("Página: {page} de {pagecount}") << 1 << 12
-                             << QString::fromUtf8("Página: 1 de 12");
-    QTest::newRow("last page") << QString::fromUtf8("Página: {page} de {pagecount}") << 12 << 12
-                               << QString::fromUtf8("Página: 12 de 12");
+    QTest::newRow("counter") << QString::fromUtf8("Folha {page} de {pagecount}") << 1 << 12
+                             << QString::fromUtf8("Folha 1 de 12");
+    QTest::newRow("last page") << QString::fromUtf8("Folha {page} de {pagecount}") << 12 << 12
+                               << QString::fromUtf8("Folha 12 de 12");
     QTest::newRow("count before page") << "{pagecount}/{page}/{page}" << 3 << 40 << "40/3/3";
-    QTest::newRow("no fields") << "Idade {Saldos}" << 2 << 5 << "Idade {Saldos}";
+    QTest::newRow("no fields") << "Listagem {ensaio}" << 2 << 5 << "Listagem {ensaio}";
     QTest::newRow("case matters") << "{Page}" << 2 << 5 << "{Page}";
 }
 
@@ -259,10 +218,10 @@ void TestGridPageLayout::findPageWalksForwardAndWraps()
     QCOMPARE(layout.findPage(QStringLiteral("TOTAL"), 0, Qt::CaseSensitive),
              layout.pageCount() - 1);
     // Title and headings are on every page: the search stays where it starts.
-    QCOMPARE(layout.findPage(QStringLiteral("Fornecedores"), 2), 2);
+    QCOMPARE(layout.findPage(QStringLiteral("ensaio"), 2), 2);
     QCOMPARE(layout.findPage(QStringLiteral("91a180"), 4), 4);
     // The counter is page-specific.
-    QCOMPARE(layout.findPage(QString::fromUtf8("Página: 3 de"), 0), 2);
+    QCOMPARE(layout.findPage(QStringLiteral("Folha 3 de"), 0), 2);
 }
 
 void TestGridPageLayout::pageTextListsItsRows()
@@ -271,10 +230,10 @@ void TestGridPageLayout::pageTextListsItsRows()
     const GridPageLayout layout(content, settings(false));
     const int last = layout.pageCount() - 1;
     const QStringList lines = layout.pageText(last).split(QLatin1Char('\n'));
-    QCOMPARE(lines.at(0), QStringLiteral("Idade Saldos - Fornecedores"));
-    QCOMPARE(lines.at(1), QStringLiteral("  Detalhe"));
+    QCOMPARE(lines.at(0), ViewerTest::Title);
+    QCOMPARE(lines.at(1), QStringLiteral("  ") + ViewerTest::layoutName(false));
     QVERIFY(lines.at(3).startsWith(QStringLiteral("IdDoc\tData Doc.\tData Venc.\tVencido  >180")));
-    QCOMPARE(lines.last(), QString::fromUtf8("Página: %1 de %1").arg(layout.pageCount()));
+    QCOMPARE(lines.last(), ViewerTest::counter(layout.pageCount(), layout.pageCount()));
     QCOMPARE(lines.at(lines.size() - 3), QStringLiteral("z/TOTAL"));
     QVERIFY(lines.at(lines.size() - 2).startsWith(QStringLiteral("\t\t\t1,234,567.92\t")));
     QCOMPARE(lines.size(), 4 + int(layout.endRow(last) - layout.firstRow(last)) + 1);
@@ -345,13 +304,12 @@ void TestGridPageLayout::summaryPdfReadBack()
     for (int i = 0; i < pages.size(); ++i) {
         const QStringList lines = textLines(pages[i]);
         QVERIFY(lines.size() > 5);
-        QCOMPARE(lines.at(0), QStringLiteral("Idade Saldos - Fornecedores"));
-        QCOMPARE(lines.at(1), QStringLiteral("Resumo"));
-        QVERIFY2(lines.at(2).startsWith(QString::fromUtf8("Data Referência - ")),
-                 qPrintable(lines.at(2)));
+        QCOMPARE(lines.at(0), ViewerTest::Title);
+        QCOMPARE(lines.at(1), ViewerTest::layoutName(true));
+        QCOMPARE(lines.at(2), ViewerTest::DateLine);
         QVERIFY(lines.mid(3, 3).join(' ').contains(QStringLiteral("Nome Fornecedor")));
         QVERIFY(lines.mid(3, 3).join(' ').contains(QStringLiteral("91a180 dias")));
-        QCOMPARE(lines.last(), QString::fromUtf8("Página: %1 de %2").arg(i + 1).arg(pages.size()));
+        QCOMPARE(lines.last(), ViewerTest::counter(i + 1, int(pages.size())));
         all += pages[i];
     }
     // Every supplier once, none lost or repeated across page breaks.
@@ -379,9 +337,9 @@ void TestGridPageLayout::detailPdfReadBack()
     QCOMPARE(pages.size(), layout.pageCount());
     for (int i = 0; i < pages.size(); ++i) {
         const QStringList lines = textLines(pages[i]);
-        QCOMPARE(lines.at(1), QStringLiteral("Detalhe"));
+        QCOMPARE(lines.at(1), ViewerTest::layoutName(false));
         QVERIFY(lines.mid(3, 3).join(' ').contains(QStringLiteral("IdDoc")));
-        QCOMPARE(lines.last(), QString::fromUtf8("Página: %1 de %2").arg(i + 1).arg(pages.size()));
+        QCOMPARE(lines.last(), ViewerTest::counter(i + 1, int(pages.size())));
     }
     const QStringList last = textLines(pages.last());
     QCOMPARE(last.at(last.size() - 3), QStringLiteral("z/TOTAL"));

@@ -1,9 +1,9 @@
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/pageview.h"
 #include "platform/viewer/visualizador.h"
-#include "report/core/reportprint.h"
 #include "support/pdftext.h"
 #include "support/samplegridcontent.h"
+#include "viewertestsettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +23,8 @@
 
 namespace {
 
-// The labels the report window gives the toolbar.
+// Labels of the test's own on some of the tools; a null caption keeps the
+// viewer's own.
 struct ToolLabel
 {
     int position;
@@ -31,20 +32,25 @@ struct ToolLabel
     const char* tooltip;
 };
 
-const ToolLabel WindowLabels[] = {
-    {2, "&Imprimir...", "Imprimir"},   {4, nullptr, "Copiar"},
-    {6, nullptr, "Procurar"},          {8, nullptr, "Página Simples"},
-    {9, nullptr, "Páginas Múltiplas"}, {11, nullptr, "Diminuir"},
-    {12, nullptr, "Aumentar"},         {15, nullptr, "Página anterior"},
-    {16, nullptr, "Página seguinte"},  {19, "Recuar", "Recuar"},
-    {20, "Avançar", "Avançar"},
+const ToolLabel TestLabels[] = {
+    {Visualizador::ToolPrint, "&Enviar...", "Enviar"},
+    {Visualizador::ToolCopy, nullptr, "Copiar a página"},
+    {Visualizador::ToolFind, nullptr, "Procurar texto"},
+    {Visualizador::ToolSinglePage, nullptr, "Uma página"},
+    {Visualizador::ToolMultiplePages, nullptr, "Várias páginas"},
+    {Visualizador::ToolZoomOut, nullptr, "Menos"},
+    {Visualizador::ToolZoomIn, nullptr, "Mais"},
+    {Visualizador::ToolPreviousPage, nullptr, "Anterior"},
+    {Visualizador::ToolNextPage, nullptr, "Seguinte"},
+    {Visualizador::ToolBack, "Atrás", "Atrás"},
+    {Visualizador::ToolForward, "Adiante", "Adiante"},
 };
 
-void labelAsTheWindowDoes(Visualizador& viewer)
+void labelTools(Visualizador& viewer)
 {
-    viewer.setToolEnabled(0, false);
-    viewer.setToolEnabled(1, false);
-    for (const ToolLabel& label : WindowLabels) {
+    viewer.setToolEnabled(Visualizador::ToolPageList, false);
+    viewer.setToolEnabled(Visualizador::ToolSeparator1, false);
+    for (const ToolLabel& label : TestLabels) {
         if (label.caption)
             viewer.setToolCaption(label.position, QString::fromUtf8(label.caption));
         viewer.setToolTooltip(label.position, QString::fromUtf8(label.tooltip));
@@ -108,10 +114,10 @@ private:
     std::unique_ptr<SampleGridContent> m_content;
     std::unique_ptr<Visualizador> m_viewer;
 
-    void show(const SampleGridContent& content, bool isResumo = true)
+    void show(const SampleGridContent& content, bool summary = true)
     {
-        m_viewer->setDocument(std::make_shared<GridPageLayout>(
-            content, ReportPrint::settings(isResumo, QDate(2024, 3, 5))));
+        m_viewer->setDocument(
+            std::make_shared<GridPageLayout>(content, ViewerTest::settings(summary)));
     }
 };
 
@@ -120,7 +126,7 @@ void TestVisualizador::init()
     m_content = std::make_unique<SampleGridContent>(SampleGridContent::summary(500));
     m_viewer = std::make_unique<Visualizador>();
     m_viewer->resize(1000, 700);
-    labelAsTheWindowDoes(*m_viewer);
+    labelTools(*m_viewer);
     show(*m_content);
     m_viewer->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
@@ -138,7 +144,7 @@ void TestVisualizador::toolsByPosition_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("tooltip");
-    for (const ToolLabel& label : WindowLabels) {
+    for (const ToolLabel& label : TestLabels) {
         QTest::addRow("%d", label.position)
             << label.position << QString::fromUtf8(label.caption ? label.caption : "")
             << QString::fromUtf8(label.tooltip);
@@ -178,7 +184,7 @@ void TestVisualizador::turnedOffToolsAreHiddenAndInert()
     QVERIFY(!m_viewer->toolAction(16)->isVisible());
     m_viewer->setToolEnabled(16, true);
     QVERIFY(m_viewer->toolAction(16)->isVisible());
-    QCOMPARE(m_viewer->toolTooltip(16), QStringLiteral("Página seguinte"));
+    QCOMPARE(m_viewer->toolTooltip(16), QStringLiteral("Seguinte"));
 
     // Out-of-range positions are ignored.
     m_viewer->setToolCaption(99, QStringLiteral("x"));
@@ -193,15 +199,15 @@ void TestVisualizador::captionShowsBesideTheIcon()
     auto* back = qobject_cast<QToolButton*>(toolBar->widgetForAction(m_viewer->toolAction(19)));
     QVERIFY(print && copy && back);
     QCOMPARE(print->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-    QCOMPARE(print->text(), QStringLiteral("&Imprimir..."));
+    QCOMPARE(print->text(), QStringLiteral("&Enviar..."));
     // The caption survives changes of the tool's state.
     m_viewer->toolAction(2)->setEnabled(false);
     m_viewer->toolAction(2)->setEnabled(true);
-    QCOMPARE(print->text(), QStringLiteral("&Imprimir..."));
-    QCOMPARE(back->text(), QStringLiteral("Recuar"));
+    QCOMPARE(print->text(), QStringLiteral("&Enviar..."));
+    QCOMPARE(back->text(), QString::fromUtf8("Atrás"));
     QCOMPARE(back->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     QCOMPARE(copy->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    QCOMPARE(copy->toolTip(), QStringLiteral("Copiar"));
+    QCOMPARE(copy->toolTip(), QString::fromUtf8("Copiar a página"));
     saveShot(m_viewer.get(), "viewer-resumo");
 }
 
@@ -329,11 +335,12 @@ void TestVisualizador::copyPutsImageAndText()
 
     const QString text = mime->text();
     const auto& pages = m_viewer->document();
-    QVERIFY(text.startsWith(QStringLiteral("Idade Saldos - Fornecedores\n  Resumo")));
+    QVERIFY(
+        text.startsWith(ViewerTest::Title + QStringLiteral("\n  ") + ViewerTest::layoutName(true)));
     QVERIFY(text.contains(SampleGridContent::supplierCode(pages->firstRow(3))));
     QVERIFY(text.contains(SampleGridContent::supplierCode(pages->endRow(3) - 1)));
     QVERIFY(!text.contains(SampleGridContent::supplierCode(pages->endRow(3))));
-    QVERIFY(text.endsWith(QString::fromUtf8("Página: 4 de %1").arg(m_viewer->pageCount())));
+    QVERIFY(text.endsWith(ViewerTest::counter(4, m_viewer->pageCount())));
 }
 
 void TestVisualizador::zoomToolsAndPageWidth()
@@ -452,9 +459,8 @@ void TestVisualizador::printedPagesReadBack()
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), m_viewer->pageCount());
     for (int i = 0; i < pages.size(); ++i) {
-        QVERIFY(pages[i].contains(QStringLiteral("Idade Saldos - Fornecedores")));
-        QVERIFY(
-            pages[i].contains(QString::fromUtf8("Página: %1 de %2").arg(i + 1).arg(pages.size())));
+        QVERIFY(pages[i].contains(ViewerTest::Title));
+        QVERIFY(pages[i].contains(ViewerTest::counter(i + 1, int(pages.size()))));
     }
     QVERIFY(pages.last().contains(QStringLiteral("TOTAL")));
 
@@ -466,7 +472,7 @@ void TestVisualizador::printedPagesReadBack()
     m_viewer->printTo(*printer);
     const QStringList one = pdfPages(single);
     QCOMPARE(one.size(), 1);
-    QVERIFY(one[0].contains(QString::fromUtf8("Página: 3 de")));
+    QVERIFY(one[0].contains(QStringLiteral("Folha 3 de")));
 }
 
 void TestVisualizador::printInOtherOrientationRepaginates()
@@ -483,8 +489,7 @@ void TestVisualizador::printInOtherOrientationRepaginates()
     QVERIFY(pages.size() != m_viewer->pageCount()); // taller pages hold more rows
     QVERIFY(pages.size() > 1);
     for (int i = 0; i < pages.size(); ++i)
-        QVERIFY(
-            pages[i].contains(QString::fromUtf8("Página: %1 de %2").arg(i + 1).arg(pages.size())));
+        QVERIFY(pages[i].contains(ViewerTest::counter(i + 1, int(pages.size()))));
     QVERIFY(pages.last().contains(QStringLiteral("TOTAL")));
 }
 

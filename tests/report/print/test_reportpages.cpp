@@ -7,18 +7,56 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The report's pages from the grid model itself, as the window and the
-// command-line tool print them.
+// The report's page title and settings, and its pages from the grid model
+// itself, as the window and the command-line tool print them.
 class TestReportPages : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void pageTitle_data();
+    void pageTitle();
     void modelPagesMatchItsContent_data();
     void modelPagesMatchItsContent();
     void detailFromGridModel();
     void summaryFromGridModel();
 };
+
+void TestReportPages::pageTitle_data()
+{
+    QTest::addColumn<bool>("isResumo");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("resumo pt_PT")
+        << true << QLocale(QLocale::Portuguese, QLocale::Portugal)
+        << QString::fromUtf8(
+               "Idade Saldos - Fornecedores\r\n  Resumo\r\n  Data Referência - 05/03/24");
+    QTest::newRow("detalhe pt_PT")
+        << false << QLocale(QLocale::Portuguese, QLocale::Portugal)
+        << QString::fromUtf8(
+               "Idade Saldos - Fornecedores\r\n  Detalhe\r\n  Data Referência - 05/03/24");
+    QTest::newRow("resumo en_US")
+        << true << QLocale(QLocale::English, QLocale::UnitedStates)
+        << QString::fromUtf8(
+               "Idade Saldos - Fornecedores\r\n  Resumo\r\n  Data Referência - 3/5/24");
+}
+
+void TestReportPages::pageTitle()
+{
+    QFETCH(bool, isResumo);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+    QCOMPARE(ReportPrint::pageTitle(isResumo, QDate(2024, 3, 5), locale), expected);
+
+    const GridPrintSettings s = ReportPrint::settings(isResumo, QDate(2024, 3, 5), locale);
+    QCOMPARE(s.headerText, expected);
+    QCOMPARE(s.headerStyle.font.family(), QStringLiteral("Verdana"));
+    QCOMPARE(s.headerStyle.font.pointSizeF(), 12.0);
+    QVERIFY(s.headerStyle.font.bold());
+    QCOMPARE(s.footerStyle.font.pointSizeF(), 8.0);
+    QCOMPARE(s.footerText, QString::fromUtf8("Página: {page} de {pagecount}"));
+    QCOMPARE(s.orientation, QPageLayout::Landscape);
+}
 
 void TestReportPages::modelPagesMatchItsContent_data()
 {

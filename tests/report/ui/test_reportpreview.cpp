@@ -61,7 +61,7 @@ struct Window
 // Disabled while the preview is up, enabled in the grid view.
 QList<QWidget*> lockedControls(const frmIdadeSaldosForUi& ui)
 {
-    return {ui.btCancelar, ui.PushButton1, ui.btExcel, ui.GroupBox1,
+    return {ui.btCancelar, ui.PushButton1, ui.btExcel,     ui.GroupBox1,
             ui.GroupBox2,  ui.GroupBox3,   ui.GrelhaGrupos};
 }
 
@@ -365,17 +365,17 @@ private slots:
             QString tooltip;
         };
         const QMap<int, Label> labelled{
-            {2, {"&Imprimir...", "Imprimir"}},
-            {4, {{}, "Copiar"}},
-            {6, {{}, "Procurar"}},
-            {8, {{}, "Página Simples"}},
-            {9, {{}, "Páginas Múltiplas"}},
-            {11, {{}, "Diminuir"}},
-            {12, {{}, "Aumentar"}},
-            {15, {{}, "Página anterior"}},
-            {16, {{}, "Página seguinte"}},
-            {19, {"Recuar", "Recuar"}},
-            {20, {"Avançar", "Avançar"}},
+            {Visualizador::ToolPrint, {"&Imprimir...", "Imprimir"}},
+            {Visualizador::ToolCopy, {{}, "Copiar"}},
+            {Visualizador::ToolFind, {{}, "Procurar"}},
+            {Visualizador::ToolSinglePage, {{}, "Página Simples"}},
+            {Visualizador::ToolMultiplePages, {{}, "Páginas Múltiplas"}},
+            {Visualizador::ToolZoomOut, {{}, "Diminuir"}},
+            {Visualizador::ToolZoomIn, {{}, "Aumentar"}},
+            {Visualizador::ToolPreviousPage, {{}, "Página anterior"}},
+            {Visualizador::ToolNextPage, {{}, "Página seguinte"}},
+            {Visualizador::ToolBack, {"Recuar", "Recuar"}},
+            {Visualizador::ToolForward, {"Avançar", "Avançar"}},
         };
         QCOMPARE(viewer.toolCount(), 21);
         for (int position = 0; position < viewer.toolCount(); ++position) {
