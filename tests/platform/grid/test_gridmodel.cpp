@@ -203,26 +203,29 @@ void TestGridModel::stylesByName()
         QCOMPARE(e.number(), int(AppError::ItemNotFound));
     }
 
-    m.setFont(QFont(QStringLiteral("Verdana"), 7));
+    // A look of the test's own: each style shows through the model's roles.
+    const QColor groupColour(240, 228, 200);
+    m.setFont(QFont(QStringLiteral("DejaVu Serif"), 9));
     GridStyle& heading = m.styles()["Heading"];
-    heading.setAlignment(Qt::AlignCenter);
-    heading.setFontName(QStringLiteral("Verdana"));
-    heading.setFontSize(7);
+    heading.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading.setFontName(QStringLiteral("DejaVu Serif"));
+    heading.setFontSize(9);
     heading.setWordWrap(true);
     GridStyle& group = m.styles()["GroupHeader"];
-    group.setFontSize(8);
-    group.setBackColor(QColor(213, 222, 242));
+    group.setFontSize(11);
+    group.setBackColor(groupColour);
 
     m.setDataSource(GridFixtures::detail(sampleDetail()));
     m.setGroupingKey(QStringLiteral("Terc"));
-    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().pointSizeF(), 7.0);
+    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().pointSizeF(), 9.0);
     const QModelIndex header = m.groupIndex(0);
     const QFont groupFont = header.data(Qt::FontRole).value<QFont>();
-    QCOMPARE(groupFont.pointSizeF(), 8.0);
-    QCOMPARE(groupFont.family(), QFont(QStringLiteral("Verdana")).family()); // the grid's face
-    QCOMPARE(header.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(213, 222, 242));
-    QCOMPARE(m.index(0, 1, header).data(Qt::FontRole).value<QFont>().pointSizeF(), 7.0);
+    QCOMPARE(groupFont.pointSizeF(), 11.0);
+    QCOMPARE(groupFont.family(), QFont(QStringLiteral("DejaVu Serif")).family()); // the grid's face
+    QCOMPARE(header.data(Qt::BackgroundRole).value<QBrush>().color(), groupColour);
+    QCOMPARE(m.index(0, 1, header).data(Qt::FontRole).value<QFont>().pointSizeF(), 9.0);
 }
 
 void TestGridModel::groupOrder_data()

@@ -36,8 +36,15 @@ static const char* const Buckets[][3] = {
     {"NV90a180", "a Vencer ", "91a180 dias"}, {"NV180", "a Vencer ", ">180 dias"},
 };
 
-// A detail result set up as the report window does it: supplier columns
-// hidden, documents and buckets shown, grouped on Terc with the totals last.
+// The look of the test's grids: a face and a group colour of its own.
+static const QColor GroupColour(240, 228, 200);
+static QFont gridFont()
+{
+    return QFont(QStringLiteral("DejaVu Serif"), 8);
+}
+
+// A detail result shaped like the report's: supplier columns hidden,
+// documents and buckets shown, grouped on Terc with the totals last.
 static void setUpDetail(GridView& grid)
 {
     auto rs = std::make_shared<Recordset>();
@@ -87,17 +94,17 @@ static void setUpDetail(GridView& grid)
     GridModel& m = grid.gridModel();
     m.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     m.columns().reset();
-    m.setBackColor(QColor(213, 222, 242));
-    m.setFont(QFont(QStringLiteral("Verdana"), 7));
+    m.setBackColor(GroupColour);
+    m.setFont(gridFont());
     GridStyle& heading = m.styles()["Heading"];
     heading.setAlignment(Qt::AlignCenter);
-    heading.setFontName(QStringLiteral("Verdana"));
-    heading.setFontSize(7);
+    heading.setFontName(gridFont().family());
+    heading.setFontSize(gridFont().pointSizeF());
     heading.setWordWrap(true);
     GridStyle& group = m.styles()["GroupHeader"];
-    group.setFontSize(8);
-    group.setBackColor(QColor(213, 222, 242));
-    group.setBorderColor(QColor(213, 222, 242));
+    group.setFontSize(gridFont().pointSizeF() + 1);
+    group.setBackColor(GroupColour);
+    group.setBorderColor(GroupColour);
     m.setLastGroupValue(QStringLiteral("z/TOTAL"));
     grid.setDataSource(rs);
 
@@ -170,7 +177,7 @@ void TestGridView::twoLineHeadings()
     for (const auto& b : Buckets)
         grid.columns().item(QString::fromLatin1(b[0])).setCaption(QStringLiteral("Vencido"));
     const int oneLine = grid.header()->sizeHint().height();
-    const int lineHeight = QFontMetrics(QFont(QStringLiteral("Verdana"), 7)).height();
+    const int lineHeight = QFontMetrics(gridFont()).height();
     QVERIFY2(twoLines - oneLine >= lineHeight - 1,
              qPrintable(QStringLiteral("%1 / %2").arg(twoLines).arg(oneLine)));
 }
