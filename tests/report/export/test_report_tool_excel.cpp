@@ -2,7 +2,7 @@
 // workbook of the report window's export, written headless.
 
 #include "platform/spreadsheet/spreadsheetexport.h"
-#include "readback.h"
+#include "support/readback.h"
 #include "support/reporttool.h"
 
 #include <QFile>

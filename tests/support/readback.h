@@ -11,7 +11,7 @@ inline QStringList readBack(const QString& path, const QStringList& extra = {})
     QProcess python;
     python.start(
         QStringLiteral("/usr/bin/python3"),
-        QStringList{QStringLiteral(TOVALUNE_SOURCE_DIR "/tests/report/export/readback.py"), path} +
+        QStringList{QStringLiteral(TOVALUNE_SOURCE_DIR "/tests/support/readback.py"), path} +
             extra);
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0)

@@ -6,9 +6,9 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
-#include "readback.h"
 #include "shell/ui/exportaexcel.h"
-#include "tablegrid.h"
+#include "support/readback.h"
+#include "support/tablegrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "platform/spreadsheet/compoundfile.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/spreadsheet/spreadsheetgrid.h"
-#include "readback.h"
-#include "tablegrid.h"
+#include "support/readback.h"
+#include "support/tablegrid.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
