@@ -17,6 +17,7 @@
 #include "platform/viewer/pageview.h"
 #include "platform/viewer/visualizador.h"
 #include "report/core/reportprint.h"
+#include "report/ui/previewtools.h"
 #include "support/reportgridmodel.h"
 
 #include <QApplication>
@@ -39,9 +40,7 @@ int runCase(const QString& kind, qsizetype rows, const QString& keepPdf)
     // The viewer takes the grid's rectangle on the report window (18825 x 6105 twips).
     Visualizador viewer;
     viewer.resize(1255, 407);
-    viewer.setToolEnabled(0, false);
-    viewer.setToolEnabled(1, false);
-    viewer.setZoom(Visualizador::ZoomPageWidth);
+    ReportPreview::setUpTools(viewer);
     viewer.show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
