@@ -16,6 +16,9 @@ namespace {
 constexpr double Margin = 120;
 constexpr double BandTop = 45;
 constexpr double GapAboveGrid = 60;
+// Pixels: narrower than this, as in a window of about its designed size, the
+// ten bars could not be told apart and the panel stays hidden.
+constexpr int SmallestWidth = 160;
 
 } // namespace
 
@@ -51,8 +54,10 @@ int AgeingChartPanel::barAt(const QPoint& position) const
 // the panel follows those steps even while the window itself is not shown.
 bool AgeingChartPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
+    if (watched == m_window && event->type() == QEvent::Resize) {
         place();
+        followGrid();
+    }
     else if (watched == m_grid &&
              (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         followGrid();
@@ -92,5 +97,5 @@ void AgeingChartPanel::place()
 
 void AgeingChartPanel::followGrid()
 {
-    setVisible(!m_grid->isHidden() && !m_data.isEmpty());
+    setVisible(!m_grid->isHidden() && !m_data.isEmpty() && width() >= SmallestWidth);
 }

@@ -6,8 +6,9 @@
 
 // The ageing chart of the report window's result, in the free room of the top
 // band: right of the company-group list, above the result grid, as wide as
-// the window allows. It is shown while the grid is, and hovering a bar tells
-// its caption, amount and share of the total. It takes no focus and no clicks.
+// the window allows. It is shown while the grid is (given room for the bars),
+// and hovering a bar tells its caption, amount and share of the total. It
+// takes no focus and no clicks.
 class AgeingChartPanel : public QWidget
 {
     Q_OBJECT

@@ -154,6 +154,12 @@ private slots:
         QCOMPARE(panel()->geometry().left(), chart.left());
         QCOMPARE(panel()->geometry().width(), chart.width() + 200);
         QCOMPARE(panel()->focusPolicy(), Qt::NoFocus);
+
+        // A window of about its designed width leaves no room for the bars.
+        m_window->resize(1260, m_window->height());
+        QVERIFY(panel()->isHidden());
+        m_window->resize(1600, m_window->height());
+        QVERIFY(panel()->isVisible());
     }
 
     void hoverTellsTheBar()
