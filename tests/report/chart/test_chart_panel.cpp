@@ -11,8 +11,10 @@
 #include "support/testfixture.h"
 
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -179,6 +181,36 @@ private slots:
             QTRY_COMPARE(QToolTip::text(), panel()->data().barDescription(bar));
         }
         QCOMPARE(panel()->barAt(QPoint(1, 1)), -1); // the title is no bar
+    }
+
+    // The window's "&Excel" of a summary to .xlsx: the chart sheet over the
+    // TOTAL row (row 17 of the sheet: heading, 14 suppliers, blank, TOTAL).
+    void excelWorkbookHasTheChartSheet()
+    {
+        consult(false);
+        const QString path = m_dir.filePath(QStringLiteral("janela.xlsx"));
+        ModalHandler handler(
+            [&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                QVERIFY(dialog);
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(edit);
+                edit->setText(path);
+                static_cast<QDialog*>(dialog)->accept(); // as the Open button does
+            },
+            m_window.get());
+        QTest::mouseClick(ui().btExcel, Qt::LeftButton);
+        QVERIFY(handler.handled());
+        QProcess python;
+        python.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(TOVALUNE_SOURCE_DIR "/tests/report/chart/readcharts.py"), path});
+        QVERIFY(python.waitForFinished(60000));
+        const QStringList lines =
+            QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 5, qPrintable(QString::fromUtf8(python.readAllStandardError())));
+        QCOMPARE(lines[0], QStringLiteral("sheets Folha1,Gráfico"));
+        QCOMPARE(lines[2], QStringLiteral("values Folha1!$F$17:$O$17 1,2,2,2,296.3,652,72,2,2,1"));
     }
 };
 
