@@ -139,7 +139,8 @@ Options parse(const QStringList& arguments)
     if (o.sqlOnly && o.output)
         throw UsageError{QStringLiteral("--sql escreve na saída padrão; não use --saida com ele.")};
     if (o.sqlOnly && o.chart)
-        throw UsageError{QStringLiteral("--sql não consulta a base de dados; não use --grafico com ele.")};
+        throw UsageError{
+            QStringLiteral("--sql não consulta a base de dados; não use --grafico com ele.")};
     if (o.chart && !ChartFile::isChartPath(*o.chart))
         throw UsageError{QStringLiteral("Formato do gráfico não suportado: \"%1\" (use %2).")
                              .arg(*o.chart, ChartFile::extensions().join(QStringLiteral(", ")))};
