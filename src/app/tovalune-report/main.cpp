@@ -8,11 +8,14 @@
 
 namespace {
 
-// Printed pages need fonts, and fonts a GUI application; other outputs do not.
+// Printed pages and the chart need fonts, and fonts a GUI application; other
+// outputs do not.
 bool writesPages(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]).toLower().endsWith(".pdf"))
+        const QByteArray argument(argv[i]);
+        if (argument.toLower().endsWith(".pdf") || argument == "--grafico" ||
+            argument.startsWith("--grafico="))
             return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/viewer/gridpdf.h"
+#include "report/core/ageingchart.h"
 #include "report/core/reportprint.h"
 #include "report/core/resultgridlayout.h"
 
@@ -45,8 +46,8 @@ void writePdfFile(const ReportOutput& output, const QString& path)
     writeGridPdf(grid, ReportPrint::settings(!output.detail, output.request.referenceDate), path);
 }
 
-// The workbook the report window's Excel export writes, with its row limit
-// and its messages.
+// The workbook the report window's Excel export writes, with its row limit,
+// its messages and, for the summary, its chart sheet.
 void writeSpreadsheetFile(const ReportOutput& output, const QString& path)
 {
     GridModel grid;
@@ -54,7 +55,10 @@ void writeSpreadsheetFile(const ReportOutput& output, const QString& path)
     if (SpreadsheetExport::exceedsRowLimit(grid))
         throw AppError(AppError::InvalidArgument, SpreadsheetExport::TooManyRowsMessage);
     try {
-        SpreadsheetExport::write(grid, path);
+        SpreadsheetExport::write(
+            grid, path,
+            Ageing::workbookCharts(
+                grid, ReportPrint::pageTitle(!output.detail, output.request.referenceDate)));
     } catch (const AppError& e) {
         throw AppError(e.number(), SpreadsheetExport::FailureText + u' ' + e.description());
     }

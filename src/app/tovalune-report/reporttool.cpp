@@ -1,11 +1,13 @@
 #include "app/tovalune-report/reporttool.h"
 
+#include "app/tovalune-report/chartfile.h"
 #include "app/tovalune-report/csvwriter.h"
 #include "app/tovalune-report/outputformats.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/systemservices.h"
+#include "report/core/ageingchart.h"
 #include "report/core/ageingqueries.h"
 #include "shell/core/credentialstore.h"
 #include "shell/core/mod_main.h"
@@ -33,6 +35,7 @@ struct Options
     bool detail = false;
     bool sqlOnly = false;
     std::optional<QString> output;
+    std::optional<QString> chart;
     std::optional<QStringList> groups; // none: every group
     Ageing::AgeingRequest request;
 };
@@ -123,6 +126,8 @@ Options parse(const QStringList& arguments)
             o.sqlOnly = true;
         } else if (name == u"--saida") {
             o.output = value();
+        } else if (name == u"--grafico") {
+            o.chart = value();
         } else if (name.startsWith(u'-')) {
             throw UsageError{QStringLiteral("Opção desconhecida: %1").arg(name)};
         } else {
@@ -133,6 +138,12 @@ Options parse(const QStringList& arguments)
         throw UsageError{QStringLiteral("Escolha --resumo ou --detalhe, não ambos.")};
     if (o.sqlOnly && o.output)
         throw UsageError{QStringLiteral("--sql escreve na saída padrão; não use --saida com ele.")};
+    if (o.sqlOnly && o.chart)
+        throw UsageError{
+            QStringLiteral("--sql não consulta a base de dados; não use --grafico com ele.")};
+    if (o.chart && !ChartFile::isChartPath(*o.chart))
+        throw UsageError{QStringLiteral("Formato do gráfico não suportado: \"%1\" (use %2).")
+                             .arg(*o.chart, ChartFile::extensions().join(QStringLiteral(", ")))};
     if (o.output && !formatForPath(*o.output)) {
         QStringList known;
         for (const OutputFormat& f : outputFormats())
@@ -216,9 +227,11 @@ QString usage()
                "  --grupos G1,G2      grupos de empresa (por omissão, todos)\n"
                "  --sql               escreve a instrução SQL Server e termina, sem ligar\n"
                "  --saida FICHEIRO    grava no ficheiro (%2) em vez da saída padrão\n"
+               "  --grafico FICHEIRO  desenha também o gráfico das idades no ficheiro (%3)\n"
                "  --help              esta ajuda\n"
                "Estado de saída: 0 escrito, 1 sem informação, 2 argumentos inválidos, 3 erro.\n")
-        .arg(ProgramName, formats.join(QStringLiteral(", ")));
+        .arg(ProgramName, formats.join(QStringLiteral(", ")),
+             ChartFile::extensions().join(QStringLiteral(", ")));
 }
 
 int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
@@ -236,6 +249,9 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
             writeText(out, sql.toSqlServer() + u'\n');
             return Written;
         }
+        // A chart that cannot be written fails before the query runs.
+        if (o.chart)
+            ChartFile::checkWritable(*o.chart);
         const auto bd = AbreBaseDados(configFile(o.config), programFolder(),
                                       CredentialStore::storedPasswordProvider());
         applyGroups(o, *bd);
@@ -249,6 +265,10 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
             formatForPath(*o.output)->write(ReportOutput{*rs, o.detail, o.request}, *o.output);
         else
             writeCsv(*rs, out);
+        if (o.chart)
+            ChartFile::write(
+                Ageing::AgeingChartData::fromResult(*rs, o.detail, o.request.referenceDate),
+                *o.chart);
         return Written;
     } catch (const UsageError& e) {
         writeText(err, ProgramName + QStringLiteral(": ") + e.message + u'\n' +

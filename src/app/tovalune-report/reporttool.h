@@ -8,10 +8,11 @@ class QIODevice;
 //
 //   tovalune-report [--config FILE] [--resumo | --detalhe] [--data YYYY-MM-DD]
 //                   [--de CODE] [--ate CODE] [--carteiras 1,3] [--grupos G1,G2]
-//                   [--sql] [--saida FILE.csv]
+//                   [--sql] [--saida FILE.csv] [--grafico FILE.png]
 //
 // Writes the summary (default) or the detail as CSV to out, or to the file of
-// --saida; --sql writes the SQL Server statement instead and connects nowhere.
+// --saida; --grafico also draws the ageing chart to a .png or .svg file; --sql
+// writes the SQL Server statement instead and connects nowhere.
 // Messages go to err.
 namespace ReportTool {
 

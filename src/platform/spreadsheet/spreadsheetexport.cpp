@@ -26,7 +26,8 @@ void writeXls(const GridContent& grid, QSaveFile& target)
 
 // libxlsxwriter writes to a file of its own; that file is then copied
 // through the save file, which puts it in place only when complete.
-void writeXlsx(const GridContent& grid, QSaveFile& target)
+void writeXlsx(const GridContent& grid, const QList<ColumnChartSheet>& charts,
+               QSaveFile& target)
 {
     QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tovalune-XXXXXX.xlsx"));
     if (!temporary.open())
@@ -35,6 +36,8 @@ void writeXlsx(const GridContent& grid, QSaveFile& target)
 
     XlsxWorkbook book(temporary.fileName());
     SpreadsheetGrid::write(grid, book);
+    for (const ColumnChartSheet& chart : charts)
+        book.addColumnChartSheet(chart);
     book.close();
 
     QFile written(temporary.fileName());
@@ -69,7 +72,7 @@ bool isXlsxPath(const QString& path)
     return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
 }
 
-void write(const GridContent& grid, const QString& path)
+void write(const GridContent& grid, const QString& path, const QList<ColumnChartSheet>& charts)
 {
     if (path.isEmpty())
         throw AppError(AppError::FileError, QStringLiteral("Nome de ficheiro vazio."));
@@ -77,7 +80,7 @@ void write(const GridContent& grid, const QString& path)
     QSaveFile target(path);
     SpreadsheetFile::open(target);
     if (isXlsxPath(path))
-        writeXlsx(grid, target);
+        writeXlsx(grid, charts, target);
     else
         writeXls(grid, target);
     SpreadsheetFile::commit(target);

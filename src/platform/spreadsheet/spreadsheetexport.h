@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/spreadsheet/sheetchart.h"
+
+#include <QList>
 #include <QString>
 
 class AppError;
@@ -31,8 +34,10 @@ bool exceedsRowLimit(const GridContent& grid);
 bool isXlsxPath(const QString& path);
 
 // Writes the grid's content to the path, replacing the file only once the
-// new one is complete: on failure an existing file is left as it was.
-// Throws AppError.
-void write(const GridContent& grid, const QString& path);
+// new one is complete: on failure an existing file is left as it was. An
+// .xlsx workbook also gets the chart sheets, after the grid's sheet; the
+// .xls format is written without them. Throws AppError.
+void write(const GridContent& grid, const QString& path,
+           const QList<ColumnChartSheet>& charts = {});
 
 } // namespace SpreadsheetExport

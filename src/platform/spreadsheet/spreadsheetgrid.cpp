@@ -230,15 +230,15 @@ private:
             m_sink.setColumnWidth(
                 c, std::max(widthInCharacters(m_columns[c].width), heading.size() * 1.1 + 1));
             if (heading.isEmpty())
-                m_sink.writeBlank(0, c, m_headingFormat);
+                m_sink.writeBlank(HeadingRow, c, m_headingFormat);
             else
-                m_sink.writeString(0, c, cut(heading), m_headingFormat);
+                m_sink.writeString(HeadingRow, c, cut(heading), m_headingFormat);
         }
     }
 
     void writeRow(qsizetype r)
     {
-        const int row = int(r + 1);
+        const int row = sheetRow(r);
         if (m_grid.isGroupHeader(r)) {
             if (!m_columns.isEmpty())
                 m_sink.writeString(row, 0, cut(m_grid.groupHeaderText(r)), m_groupFormat);

@@ -36,6 +36,14 @@ std::optional<double> dateSerial(const QDateTime& value);
 // Column width in characters of the sheet's default font, from twips.
 double widthInCharacters(double twips);
 
+// Where write() puts the grid: the heading row is sheet row 0, display row r
+// sheet row r + 1, and visible column c sheet column c.
+inline constexpr int HeadingRow = 0;
+inline int sheetRow(qsizetype displayRow)
+{
+    return int(displayRow + 1);
+}
+
 // Writes the grid into the sheet. Throws AppError when the grid does not fit
 // the sheet's limits (nothing is written then) or the sink fails.
 void write(const GridContent& grid, SheetSink& sink);

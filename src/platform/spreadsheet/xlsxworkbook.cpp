@@ -18,7 +18,8 @@ void check(lxw_error error)
 
 } // namespace
 
-XlsxWorkbook::XlsxWorkbook(const QString& filePath, const QString& sheetName) : m_filePath(filePath)
+XlsxWorkbook::XlsxWorkbook(const QString& filePath, const QString& sheetName)
+    : m_filePath(filePath), m_sheetName(sheetName.toUtf8())
 {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
@@ -27,7 +28,7 @@ XlsxWorkbook::XlsxWorkbook(const QString& filePath, const QString& sheetName) : 
         throw AppError(AppError::FileError,
                        QStringLiteral("Não foi possível criar o livro .xlsx %1")
                            .arg(QDir::toNativeSeparators(filePath)));
-    m_sheet = workbook_add_worksheet(m_workbook, sheetName.toUtf8().constData());
+    m_sheet = workbook_add_worksheet(m_workbook, m_sheetName.constData());
     if (!m_sheet) {
         lxw_workbook_free(m_workbook);
         m_workbook = nullptr;
@@ -88,6 +89,57 @@ void XlsxWorkbook::writeBoolean(int row, int column, bool value, int id)
 void XlsxWorkbook::writeBlank(int row, int column, int id)
 {
     check(worksheet_write_blank(m_sheet, lxw_row_t(row), lxw_col_t(column), format(id)));
+}
+
+void XlsxWorkbook::addColumnChartSheet(const ColumnChartSheet& chartSheet)
+{
+    const QByteArray name = chartSheet.sheetName.toUtf8();
+    lxw_chartsheet* sheet = workbook_add_chartsheet(m_workbook, name.constData());
+    if (!sheet)
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("Nome de folha inválido: \"%1\"").arg(chartSheet.sheetName));
+    lxw_chart* chart = workbook_add_chart(m_workbook, LXW_CHART_COLUMN);
+    if (!chart)
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    // libxlsxwriter copies every text and option it is given.
+    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+    if (!series)
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    const SheetRange& c = chartSheet.categories;
+    chart_series_set_categories(series, m_sheetName.constData(), lxw_row_t(c.firstRow),
+                                lxw_col_t(c.firstColumn), lxw_row_t(c.lastRow),
+                                lxw_col_t(c.lastColumn));
+    // Written in constant memory, the cells cannot be looked at again to tell
+    // the library that the captions are texts: it is told here, or it would
+    // refer to them as numbers.
+    series->categories->has_string_cache = LXW_TRUE;
+    const SheetRange& v = chartSheet.values;
+    chart_series_set_values(series, m_sheetName.constData(), lxw_row_t(v.firstRow),
+                            lxw_col_t(v.firstColumn), lxw_row_t(v.lastRow),
+                            lxw_col_t(v.lastColumn));
+    chart_series_set_name(series, chartSheet.seriesName.toUtf8().constData());
+    if (!chartSheet.pointColours.isEmpty()) {
+        std::vector<lxw_chart_fill> fills(size_t(chartSheet.pointColours.size()));
+        std::vector<lxw_chart_point> points(fills.size());
+        std::vector<lxw_chart_point*> list;
+        for (size_t i = 0; i < fills.size(); ++i) {
+            fills[i].color = lxw_color_t(chartSheet.pointColours[qsizetype(i)] & 0xFFFFFF);
+            points[i].fill = &fills[i];
+            list.push_back(&points[i]);
+        }
+        list.push_back(nullptr);
+        check(chart_series_set_points(series, list.data()));
+    }
+    if (!chartSheet.labelNumberFormat.isEmpty()) {
+        chart_series_set_labels(series);
+        chart_series_set_labels_num_format(series,
+                                           chartSheet.labelNumberFormat.toUtf8().constData());
+    }
+    chart_title_set_name(chart, chartSheet.title.toUtf8().constData());
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    // The captions stay at the foot of the chart when some columns go below zero.
+    chart_axis_set_label_position(chart->x_axis, LXW_CHART_AXIS_LABEL_POSITION_LOW);
+    check(chartsheet_set_chart(sheet, chart));
 }
 
 void XlsxWorkbook::close()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/spreadsheet/sheetchart.h"
 #include "platform/spreadsheet/spreadsheetsink.h"
 
 #include <QByteArray>
@@ -34,6 +35,10 @@ public:
     void writeBoolean(int row, int column, bool value, int format) override;
     void writeBlank(int row, int column, int format) override;
 
+    // Adds a chart sheet after the data sheet; its references point into the
+    // data sheet. Throws AppError.
+    void addColumnChartSheet(const ColumnChartSheet& chart);
+
     // Writes the file. Throws AppError.
     void close();
 
@@ -41,6 +46,7 @@ private:
     lxw_format* format(int id) const;
 
     QString m_filePath;
+    QByteArray m_sheetName;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     std::vector<lxw_format*> m_formats;

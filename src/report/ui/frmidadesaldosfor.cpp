@@ -7,7 +7,9 @@
 #include "platform/lookup/listapesquisa.h"
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
+#include "report/core/ageingchart.h"
 #include "report/core/ageingqueries.h"
+#include "report/ui/ageingchartpanel.h"
 #include "report/ui/runguards.h"
 #include "shell/ui/exportaexcel.h"
 #include "shell/ui/tools.h"
@@ -27,6 +29,7 @@ frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
     : QDialog(parent), bd(database)
 {
     m_ui.setupUi(this);
+    m_chart = new AgeingChartPanel(this, m_ui.GrelhaGrupos, m_ui.Grelha);
 
     connect(m_ui.btCarga, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCarga_Click);
     connect(m_ui.btCancelar, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCancelar_Click);
@@ -211,6 +214,9 @@ void frmIdadeSaldosFor::present(std::shared_ptr<Recordset> result)
     Act_Lista();
     m_ui.Grelha->setDataSource(std::move(result));
     Act_Lista_Campos();
+    m_chart->setData(Ageing::AgeingChartData::fromResult(
+        *m_ui.Grelha->gridModel().dataSource(), m_ui.Option1[1]->isChecked(),
+        m_ui.DTPicker1->date()));
     m_ui.Grelha->show();
     m_ui.btExcel->setEnabled(true);
 }
@@ -305,7 +311,8 @@ bool frmIdadeSaldosFor::event(QEvent* event)
 // The export shows its own messages and never passes an error on.
 void frmIdadeSaldosFor::btExcel_Click()
 {
-    Tools::ExportaExcel(m_ui.Grelha->content());
+    Tools::ExportaExcel(m_ui.Grelha->content(),
+                        Ageing::workbookCharts(m_ui.Grelha->content(), m_chart->data().title()));
 }
 
 QString frmIdadeSaldosFor::WhereCarteiras() const

@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 
+class AgeingChartPanel;
 class BaseDados;
 class GridPageLayout;
 class Recordset;
@@ -105,4 +106,6 @@ private:
     // The page layout prepared for the next preview: title and counter.
     GridPrintSettings m_printSettings;
     QString m_keysOnActivation;
+    // The ageing chart of the result, beside the group list.
+    AgeingChartPanel* m_chart = nullptr;
 };

@@ -54,13 +54,14 @@ void showFailure(const AppError& error)
 
 } // namespace
 
-void ExportaExcel(const GridContent& grid)
+void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts)
 {
-    ExportaExcel(grid, [](const QString& filtro) { return EscolheFicheiro(filtro); });
+    ExportaExcel(grid, [](const QString& filtro) { return EscolheFicheiro(filtro); }, charts);
 }
 
 void ExportaExcel(const GridContent& grid,
-                  const std::function<QString(const QString& filtro)>& escolheFicheiro)
+                  const std::function<QString(const QString& filtro)>& escolheFicheiro,
+                  const QList<ColumnChartSheet>& charts)
 {
     try {
         if (SpreadsheetExport::exceedsRowLimit(grid)) {
@@ -73,7 +74,7 @@ void ExportaExcel(const GridContent& grid,
             return;
         if (!userAgreesToReplace(path))
             return;
-        SpreadsheetExport::write(grid, path);
+        SpreadsheetExport::write(grid, path, charts);
         open(path);
     } catch (const AppError& error) {
         showFailure(error);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/spreadsheet/sheetchart.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -13,11 +16,13 @@ namespace Tools {
 // is replaced only after the user agrees. Every error ends in one message
 // with its number and description; nothing is passed on to the caller.
 // The file is not opened when the environment sets TOVALUNE_NO_OPEN=1.
-void ExportaExcel(const GridContent& grid);
+// An .xlsx workbook also gets the given chart sheets.
+void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts = {});
 
 // The same with another file chooser in place of EscolheFicheiro: it gets
 // the filter and gives the path, or the empty text for a cancel.
 void ExportaExcel(const GridContent& grid,
-                  const std::function<QString(const QString& filtro)>& escolheFicheiro);
+                  const std::function<QString(const QString& filtro)>& escolheFicheiro,
+                  const QList<ColumnChartSheet>& charts = {});
 
 } // namespace Tools
