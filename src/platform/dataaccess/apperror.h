@@ -29,6 +29,7 @@ public:
         DiskFull = 61,           // no space left on the device
         PermissionDenied = 70,   // the system refused access
         FileError = 75,          // path/file access error
+        BadFileFormat = 321,     // a file that is not what it should be (a configuration)
         ConnectionFailed = -2147467259,  // the generic provider failure code
         Unspecified = ConnectionFailed,  // what an error reported as number 0 becomes
     };

@@ -36,39 +36,65 @@ QString escaped(char16_t c)
     }
 }
 
+const QString& unknownReason()
+{
+    static const QString text = QStringLiteral("erro desconhecido");
+    return text;
+}
+
 struct Cause
 {
     int code;
-    int number;
-    const char16_t* text;
+    Reason::Cause cause;
 };
 
-// The common causes, in Portuguese, with the number the program reports.
+// The common causes; their texts are in reasonFor.
 const Cause* causes(qsizetype& count)
 {
     static const Cause table[] = {
 #ifdef Q_OS_WIN
-        {ERROR_FILE_NOT_FOUND, AppError::FileNotFound, u"o ficheiro ou a pasta não existe"},
-        {ERROR_PATH_NOT_FOUND, AppError::FileNotFound, u"o ficheiro ou a pasta não existe"},
-        {ERROR_ACCESS_DENIED, AppError::PermissionDenied, u"permissão negada"},
-        {ERROR_DISK_FULL, AppError::DiskFull, u"o disco está cheio (não há espaço livre)"},
-        {ERROR_HANDLE_DISK_FULL, AppError::DiskFull, u"o disco está cheio (não há espaço livre)"},
-        {ERROR_WRITE_PROTECT, AppError::FileError, u"o sistema de ficheiros só permite leitura"},
-        {ERROR_DIRECTORY, AppError::FileError, u"é uma pasta"},
+        {ERROR_FILE_NOT_FOUND, Reason::NotFound},
+        {ERROR_PATH_NOT_FOUND, Reason::NotFound},
+        {ERROR_ACCESS_DENIED, Reason::PermissionDenied},
+        {ERROR_DISK_FULL, Reason::DiskFull},
+        {ERROR_HANDLE_DISK_FULL, Reason::DiskFull},
+        {ERROR_WRITE_PROTECT, Reason::ReadOnlyFileSystem},
+        {ERROR_DIRECTORY, Reason::IsDirectory},
 #else
-        {ENOENT, AppError::FileNotFound, u"o ficheiro ou a pasta não existe"},
-        {EACCES, AppError::PermissionDenied, u"permissão negada"},
-        {EPERM, AppError::PermissionDenied, u"permissão negada"},
-        {ENOSPC, AppError::DiskFull, u"o disco está cheio (não há espaço livre)"},
+        {ENOENT, Reason::NotFound},
+        {EACCES, Reason::PermissionDenied},
+        {EPERM, Reason::PermissionDenied},
+        {ENOSPC, Reason::DiskFull},
 #ifdef EDQUOT
-        {EDQUOT, AppError::DiskFull, u"o disco está cheio (não há espaço livre)"},
+        {EDQUOT, Reason::DiskFull},
 #endif
-        {EROFS, AppError::FileError, u"o sistema de ficheiros só permite leitura"},
-        {EISDIR, AppError::FileError, u"é uma pasta"},
+        {EROFS, Reason::ReadOnlyFileSystem},
+        {EISDIR, Reason::IsDirectory},
 #endif
     };
     count = qsizetype(std::size(table));
     return table;
+}
+
+Reason reasonFor(Reason::Cause cause)
+{
+    switch (cause) {
+    case Reason::NotFound:
+        return {cause, AppError::FileNotFound, QStringLiteral("o ficheiro ou a pasta não existe")};
+    case Reason::PermissionDenied:
+        return {cause, AppError::PermissionDenied, QStringLiteral("permissão negada")};
+    case Reason::DiskFull:
+        return {cause, AppError::DiskFull,
+                QStringLiteral("o disco está cheio (não há espaço livre)")};
+    case Reason::ReadOnlyFileSystem:
+        return {cause, AppError::FileError,
+                QStringLiteral("o sistema de ficheiros só permite leitura")};
+    case Reason::IsDirectory:
+        return {cause, AppError::FileError, QStringLiteral("é uma pasta")};
+    case Reason::Other:
+        break;
+    }
+    return {Reason::Other, AppError::FileError, unknownReason()};
 }
 
 int lastSystemError()
@@ -78,12 +104,6 @@ int lastSystemError()
 #else
     return errno;
 #endif
-}
-
-const QString& unknownReason()
-{
-    static const QString text = QStringLiteral("erro desconhecido");
-    return text;
 }
 
 } // namespace
@@ -139,13 +159,14 @@ QString shown(QStringView description)
 Reason systemReason(int code)
 {
     if (code == 0)
-        return {AppError::FileError, unknownReason()};
+        return reasonFor(Reason::Other);
     qsizetype count = 0;
     const Cause* table = causes(count);
     for (qsizetype i = 0; i < count; ++i)
         if (table[i].code == code)
-            return {table[i].number, QString::fromUtf16(table[i].text)};
-    return {AppError::FileError, QStringLiteral("erro do sistema: %1").arg(qt_error_string(code))};
+            return reasonFor(table[i].cause);
+    return {Reason::Other, AppError::FileError,
+            QStringLiteral("erro do sistema: %1").arg(qt_error_string(code))};
 }
 
 Reason lastSystemReason()
@@ -165,7 +186,8 @@ Reason fileReason(const QFileDevice& file)
             if (qtText == qt_error_string(table[i].code))
                 return systemReason(table[i].code);
         if (!qtText.isEmpty() && qtText != QLatin1String("Unknown error"))
-            return {AppError::FileError, QStringLiteral("erro do sistema: %1").arg(qtText)};
+            return {Reason::Other, AppError::FileError,
+                    QStringLiteral("erro do sistema: %1").arg(qtText)};
     }
     // Qt sometimes reports a failed write without a reason; the system has one.
     return systemReason(saved);

@@ -31,6 +31,8 @@ QString shown(QStringView description);
 // sistema: " and the system's own text for the rest.
 struct Reason
 {
+    enum Cause { Other, NotFound, PermissionDenied, DiskFull, ReadOnlyFileSystem, IsDirectory };
+    Cause cause = Other;
     int number = 0;
     QString text;
 };
