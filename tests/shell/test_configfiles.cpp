@@ -4,7 +4,7 @@
 // a file with nothing in it and refuses the others (status 1, the same
 // message). In every refused case the file, the symlink's target or the device
 // is left exactly as it was, and nothing else is written.
-#include "accesschecks.h"
+#include "support/accesschecks.h"
 #include "shelltestsupport.h"
 
 #include <QDirIterator>
@@ -152,7 +152,7 @@ void TestConfigFiles::refusedWithNothingLost_data()
         << 321 << prose << 321 << prose;
     const QString unreadable =
         QStringLiteral("Não foi possível ler o ficheiro de configuração \"%1\": permissão negada.");
-    QTest::newRow("unreadable") << "unreadable" << typo << 70 << unreadable << 70 << unreadable;
+    QTest::newRow("unreadable") << "unreadable" << typo << 75 << unreadable << 75 << unreadable;
     QTest::newRow("empty") << "file" << QByteArray() << 321 << empty << 0 << QString();
     QTest::newRow("symlink") << "symlink" << typo << 321 << incomplete << 321 << incomplete;
     QTest::newRow("symlink to an empty file")
@@ -161,7 +161,7 @@ void TestConfigFiles::refusedWithNothingLost_data()
                           "simbólica, não um ficheiro normal.");
     const QString dangling = QStringLiteral("Não foi possível ler o ficheiro de configuração "
                                             "\"%1\": o ficheiro ou a pasta não existe.");
-    QTest::newRow("dangling symlink") << "dangling" << QByteArray() << 53 << dangling << 53
+    QTest::newRow("dangling symlink") << "dangling" << QByteArray() << 75 << dangling << 75
                                       << dangling;
     QTest::newRow("fifo") << "fifo" << QByteArray() << 75
                           << notRegular.arg(QStringLiteral("%1"), QStringLiteral("um pipe (FIFO)"))

@@ -1,7 +1,7 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/systemservices.h"
-#include "accesschecks.h"
+#include "support/accesschecks.h"
 #include "shell/core/mod_main.h"
 #include "shelltestsupport.h"
 

@@ -25,10 +25,7 @@ public:
         Overflow = 6,            // an amount outside the Currency range
         TypeMismatch = 13,       // a value that is not of the field's type
         Cancelled = 18,          // the user gave up (the completion dialog's "Cancelar")
-        FileNotFound = 53,       // no such file or folder
-        DiskFull = 61,           // no space left on the device
-        PermissionDenied = 70,   // the system refused access
-        FileError = 75,          // path/file access error
+        FileError = 75,          // path/file access error (the description names the cause)
         BadFileFormat = 321,     // a file that is not what it should be (a configuration)
         ConnectionFailed = -2147467259,  // the generic provider failure code
         Unspecified = ConnectionFailed,  // what an error reported as number 0 becomes

@@ -252,7 +252,7 @@ void ConfigLigacao::requireComplete() const
     if (m_problem)
         throw *m_problem;
     if (!m_exists)
-        throw fileError(QStringLiteral("não existe"), AppError::FileNotFound);
+        throw fileError(QStringLiteral("não existe"), AppError::FileError);
     QStringList missing;
     for (int n = 1; n <= 3; ++n)
         if (m_settings[n - 1].isEmpty())

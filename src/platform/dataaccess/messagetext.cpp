@@ -80,21 +80,19 @@ Reason reasonFor(Reason::Cause cause)
 {
     switch (cause) {
     case Reason::NotFound:
-        return {cause, AppError::FileNotFound, QStringLiteral("o ficheiro ou a pasta não existe")};
+        return {cause, QStringLiteral("o ficheiro ou a pasta não existe")};
     case Reason::PermissionDenied:
-        return {cause, AppError::PermissionDenied, QStringLiteral("permissão negada")};
+        return {cause, QStringLiteral("permissão negada")};
     case Reason::DiskFull:
-        return {cause, AppError::DiskFull,
-                QStringLiteral("o disco está cheio (não há espaço livre)")};
+        return {cause, QStringLiteral("o disco está cheio (não há espaço livre)")};
     case Reason::ReadOnlyFileSystem:
-        return {cause, AppError::FileError,
-                QStringLiteral("o sistema de ficheiros só permite leitura")};
+        return {cause, QStringLiteral("o sistema de ficheiros só permite leitura")};
     case Reason::IsDirectory:
-        return {cause, AppError::FileError, QStringLiteral("é uma pasta")};
+        return {cause, QStringLiteral("é uma pasta")};
     case Reason::Other:
         break;
     }
-    return {Reason::Other, AppError::FileError, unknownReason()};
+    return {Reason::Other, unknownReason()};
 }
 
 int lastSystemError()
@@ -165,8 +163,7 @@ Reason systemReason(int code)
     for (qsizetype i = 0; i < count; ++i)
         if (table[i].code == code)
             return reasonFor(table[i].cause);
-    return {Reason::Other, AppError::FileError,
-            QStringLiteral("erro do sistema: %1").arg(qt_error_string(code))};
+    return {Reason::Other, QStringLiteral("erro do sistema: %1").arg(qt_error_string(code))};
 }
 
 Reason lastSystemReason()
@@ -186,8 +183,7 @@ Reason fileReason(const QFileDevice& file)
             if (qtText == qt_error_string(table[i].code))
                 return systemReason(table[i].code);
         if (!qtText.isEmpty() && qtText != QLatin1String("Unknown error"))
-            return {Reason::Other, AppError::FileError,
-                    QStringLiteral("erro do sistema: %1").arg(qtText)};
+            return {Reason::Other, QStringLiteral("erro do sistema: %1").arg(qtText)};
     }
     // Qt sometimes reports a failed write without a reason; the system has one.
     return systemReason(saved);
@@ -195,7 +191,7 @@ Reason fileReason(const QFileDevice& file)
 
 AppError fileError(const QString& action, const QString& path, const Reason& reason)
 {
-    return AppError(reason.number, QStringLiteral("%1 %2: %3.")
+    return AppError(AppError::FileError, QStringLiteral("%1 %2: %3.")
                                        .arg(action, quoted(QDir::toNativeSeparators(path)),
                                             reason.text));
 }

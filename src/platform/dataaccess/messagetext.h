@@ -25,15 +25,13 @@ QString quoted(QStringView text);
 // breaks and tabs escaped.
 QString shown(QStringView description);
 
-// Why an operating-system call failed, with the error number the program
-// reports for it: Portuguese for the common causes (no such file, permission
-// denied, no space left, read-only file system, is a directory), "erro do
-// sistema: " and the system's own text for the rest.
+// Why an operating-system call failed: Portuguese for the common causes (no
+// such file, permission denied, no space left, read-only file system, is a
+// directory), "erro do sistema: " and the system's own text for the rest.
 struct Reason
 {
     enum Cause { Other, NotFound, PermissionDenied, DiskFull, ReadOnlyFileSystem, IsDirectory };
     Cause cause = Other;
-    int number = 0;
     QString text;
 };
 // code: errno on Unix, GetLastError() on Windows.
@@ -44,8 +42,8 @@ Reason fileReason(const QFileDevice& file);
 // The reason of the system call that has just failed.
 Reason lastSystemReason();
 
-// The one error of a failed file operation: "<action> <quoted path>: <reason>."
-// action reads like "Não foi possível gravar".
+// The one error of a failed file operation, AppError FileError:
+// "<action> <quoted path>: <reason>." action reads like "Não foi possível gravar".
 AppError fileError(const QString& action, const QString& path, const Reason& reason);
 // The same for the file whose operation has just failed.
 AppError fileError(const QString& action, const QFileDevice& file);

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/biff8workbook.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -148,7 +149,8 @@ Biff8Workbook::Biff8Workbook(QString sheetName) : m_sheetName(std::move(sheetNam
 {
     if (m_sheetName.isEmpty() || m_sheetName.size() > 31)
         throw AppError(AppError::InvalidArgument,
-                       QStringLiteral("Nome de folha inválido: \"%1\"").arg(m_sheetName));
+                       QStringLiteral("Nome de folha inválido: %1")
+                           .arg(MessageText::quoted(m_sheetName)));
 }
 
 int Biff8Workbook::addFormat(const SheetFormat& format)

@@ -68,25 +68,20 @@ private slots:
     void systemReasons_data()
     {
         QTest::addColumn<int>("code");
-        QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no such file") << ENOENT << 53 << "o ficheiro ou a pasta não existe";
-        QTest::newRow("permission") << EACCES << 70 << "permissão negada";
-        QTest::newRow("no space") << ENOSPC << 61 << "o disco está cheio (não há espaço livre)";
-        QTest::newRow("read-only") << EROFS << 75 << "o sistema de ficheiros só permite leitura";
-        QTest::newRow("directory") << EISDIR << 75 << "é uma pasta";
-        QTest::newRow("other") << EIO << 75
-                               << QStringLiteral("erro do sistema: ") + qt_error_string(EIO);
-        QTest::newRow("none") << 0 << 75 << "erro desconhecido";
+        QTest::newRow("no such file") << ENOENT << "o ficheiro ou a pasta não existe";
+        QTest::newRow("permission") << EACCES << "permissão negada";
+        QTest::newRow("no space") << ENOSPC << "o disco está cheio (não há espaço livre)";
+        QTest::newRow("read-only") << EROFS << "o sistema de ficheiros só permite leitura";
+        QTest::newRow("directory") << EISDIR << "é uma pasta";
+        QTest::newRow("other") << EIO << QStringLiteral("erro do sistema: ") + qt_error_string(EIO);
+        QTest::newRow("none") << 0 << "erro desconhecido";
     }
     void systemReasons()
     {
         QFETCH(int, code);
-        QFETCH(int, number);
         QFETCH(QString, text);
-        const MessageText::Reason r = MessageText::systemReason(code);
-        QCOMPARE(r.number, number);
-        QCOMPARE(r.text, text);
+        QCOMPARE(MessageText::systemReason(code).text, text);
     }
 
     void fileErrorsNameTheFile()
@@ -95,7 +90,7 @@ private slots:
         QFile missing(dir.filePath(QStringLiteral("falta\n.qor")));
         QVERIFY(!missing.open(QIODevice::ReadOnly));
         const AppError e = MessageText::fileError(QStringLiteral("Não foi possível ler"), missing);
-        QCOMPARE(e.number(), 53);
+        QCOMPARE(e.number(), int(AppError::FileError));
         QCOMPARE(e.description(), QStringLiteral("Não foi possível ler \"%1/falta\\n.qor\": o "
                                                  "ficheiro ou a pasta não existe.")
                                       .arg(dir.path()));
@@ -111,7 +106,7 @@ private slots:
         const QByteArray data(4096, 'x');
         QVERIFY(device.write(data) < data.size());
         const AppError e = MessageText::fileError(QStringLiteral("Não foi possível gravar"), device);
-        QCOMPARE(e.number(), 61);
+        QCOMPARE(e.number(), int(AppError::FileError));
         QVERIFY2(e.description().contains(QStringLiteral("o disco está cheio")),
                  qPrintable(e.description()));
     }
