@@ -4,8 +4,8 @@
 // a file with nothing in it and refuses the others (status 1, the same
 // message). In every refused case the file, the symlink's target or the device
 // is left exactly as it was, and nothing else is written.
-#include "support/accesschecks.h"
 #include "shelltestsupport.h"
+#include "support/accesschecks.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -46,20 +46,23 @@ QString snapshot(const QString& path)
         return QStringLiteral("link to %1: %2").arg(target, snapshot(target));
     }
     if (S_ISCHR(st.st_mode))
-        return QStringLiteral("character device %1:%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
+        return QStringLiteral("character device %1:%2")
+            .arg(major(st.st_rdev))
+            .arg(minor(st.st_rdev));
     if (S_ISFIFO(st.st_mode))
         return QStringLiteral("fifo");
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("folder of ") + QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
-                                                                   QDir::NoDotAndDotDot)
-                                                   .join(u',');
+        return QStringLiteral("folder of ") +
+               QDir(path)
+                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                   .join(u',');
     const QString mode = QString::number(st.st_mode & 07777, 8);
     QFile f(path);
     // An unreadable file of ours is read all the same, its mode put back.
     const QByteArray name = QFile::encodeName(path);
-    const bool opened = f.open(QIODevice::ReadOnly) ||
-                        (::chmod(name.constData(), st.st_mode | S_IRUSR) == 0 &&
-                         f.open(QIODevice::ReadOnly));
+    const bool opened =
+        f.open(QIODevice::ReadOnly) ||
+        (::chmod(name.constData(), st.st_mode | S_IRUSR) == 0 && f.open(QIODevice::ReadOnly));
     const QByteArray bytes = opened ? f.readAll() : QByteArray("?");
     f.close();
     ::chmod(name.constData(), st.st_mode & 07777);
@@ -141,7 +144,10 @@ void TestConfigFiles::refusedWithNothingLost_data()
     const QString binary =
         QStringLiteral("O ficheiro de configuração \"%1\" não é um ficheiro de configuração: não "
                        "é texto (tem bytes nulos ou que não são UTF-8).");
-    QTest::newRow("garbage") << "file" << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\xFF\xFE", 11)
+    QTest::newRow("garbage") << "file"
+                             << QByteArray("\x7F"
+                                           "ELF\x02\x01\x01\0\0\xFF\xFE",
+                                           11)
                              << 321 << binary << 321 << binary;
     const QString prose = QStringLiteral(
         "O ficheiro de configuração \"%1\" não é um ficheiro de configuração: a linha 1 não é "
@@ -161,8 +167,8 @@ void TestConfigFiles::refusedWithNothingLost_data()
                           "simbólica, não um ficheiro normal.");
     const QString dangling = QStringLiteral("Não foi possível ler o ficheiro de configuração "
                                             "\"%1\": o ficheiro ou a pasta não existe.");
-    QTest::newRow("dangling symlink") << "dangling" << QByteArray() << 75 << dangling << 75
-                                      << dangling;
+    QTest::newRow("dangling symlink")
+        << "dangling" << QByteArray() << 75 << dangling << 75 << dangling;
     QTest::newRow("fifo") << "fifo" << QByteArray() << 75
                           << notRegular.arg(QStringLiteral("%1"), QStringLiteral("um pipe (FIFO)"))
                           << 75
@@ -179,8 +185,8 @@ void TestConfigFiles::refusedWithNothingLost_data()
     // and with no password stored and nobody to ask, the login cannot start.
     const QString noPassword =
         QStringLiteral("Não foi indicada a palavra-passe do utilizador relatorios.");
-    QTest::newRow("README example") << "file" << readmeExample() << -2147467259 << noPassword
-                                    << -2147467259 << noPassword;
+    QTest::newRow("README example")
+        << "file" << readmeExample() << -2147467259 << noPassword << -2147467259 << noPassword;
 }
 
 Run TestConfigFiles::run(const QString& program, const QStringList& args, const QString& home,
@@ -289,10 +295,10 @@ void TestConfigFiles::refusedWithNothingLost()
                  readTextFile(path).constData());
         return;
     }
-    QCOMPARE(window.err,
-             QStringLiteral("tovalune: Erro de execução '%1':\n\n%2\n")
-                 .arg(programNumber)
-                 .arg(programMessage.contains(u"%1") ? programMessage.arg(native) : programMessage));
+    QCOMPARE(window.err, QStringLiteral("tovalune: Erro de execução '%1':\n\n%2\n")
+                             .arg(programNumber)
+                             .arg(programMessage.contains(u"%1") ? programMessage.arg(native)
+                                                                 : programMessage));
     QCOMPARE(window.status, 1);
     QCOMPARE(snapshot(path), before);
     QCOMPARE(tree(home.path()), treeBefore);

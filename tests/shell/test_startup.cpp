@@ -1,9 +1,9 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/systemservices.h"
-#include "support/accesschecks.h"
 #include "shell/core/mod_main.h"
 #include "shelltestsupport.h"
+#include "support/accesschecks.h"
 
 #include <QDir>
 #include <QTcpServer>
@@ -127,24 +127,27 @@ void TestStartup::completion_data()
                                 << ""
                                 << "relatorios"
                                 << "completes";
-    QTest::newRow("no engine") << ""
-                               << "(local)"
-                               << "*"
-                               << ""
-                               << "está incompleto: falta Engine na secção [Connection] (chave desconhecida "
-                               "\"Timeout\" na linha 7: erro de escrita?).";
-    QTest::newRow("no server") << "sqlite"
-                               << ""
-                               << "*"
-                               << ""
-                               << "está incompleto: falta Server na secção [Connection] (chave desconhecida "
-                               "\"Timeout\" na linha 7: erro de escrita?).";
-    QTest::newRow("no database") << "sqlite"
-                                 << "(local)"
-                                 << ""
-                                 << ""
-                                 << "está incompleto: falta Database na secção [Connection] (chave desconhecida "
-                               "\"Timeout\" na linha 7: erro de escrita?).";
+    QTest::newRow("no engine")
+        << ""
+        << "(local)"
+        << "*"
+        << ""
+        << "está incompleto: falta Engine na secção [Connection] (chave desconhecida "
+           "\"Timeout\" na linha 7: erro de escrita?).";
+    QTest::newRow("no server")
+        << "sqlite"
+        << ""
+        << "*"
+        << ""
+        << "está incompleto: falta Server na secção [Connection] (chave desconhecida "
+           "\"Timeout\" na linha 7: erro de escrita?).";
+    QTest::newRow("no database")
+        << "sqlite"
+        << "(local)"
+        << ""
+        << ""
+        << "está incompleto: falta Database na secção [Connection] (chave desconhecida "
+           "\"Timeout\" na linha 7: erro de escrita?).";
 }
 
 // The completion step runs only when none of settings 1-3 is set; the prompt
@@ -357,8 +360,8 @@ void TestStartup::readOnlyProgramFolderSavesPerUser()
         }
     }
     ConfigLigacao::setNoticeHandler({});
-    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(program,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (notices.isEmpty() && error.isEmpty() && !bd)
         QSKIP("folder permissions cannot be enforced here");
     QCOMPARE(error, QString());

@@ -58,7 +58,10 @@ public:
     Enforced(const Enforced&) = delete;
     Enforced& operator=(const Enforced&) = delete;
 
-    bool active() const { return m_active; }
+    bool active() const
+    {
+        return m_active;
+    }
 
 private:
     bool m_active = false;

@@ -49,9 +49,11 @@ void writeLine(QIODevice& device, const QStringList& cells)
         file ? MessageText::fileReason(*file) : MessageText::lastSystemReason();
     // Standard output has no name of its own.
     if (!file || file->fileName().isEmpty())
-        throw AppError(AppError::FileError,
-                       QStringLiteral("Não foi possível escrever o relatório: %1.").arg(reason.text));
-    throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file->fileName(), reason);
+        throw AppError(
+            AppError::FileError,
+            QStringLiteral("Não foi possível escrever o relatório: %1.").arg(reason.text));
+    throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file->fileName(),
+                                 reason);
 }
 
 } // namespace

@@ -155,8 +155,9 @@ Options parse(const QStringList& arguments)
         QStringList known;
         for (const OutputFormat& f : outputFormats())
             known << f.extension;
-        throw UsageError{QStringLiteral("Formato de saída não suportado: %1 (use %2).")
-                             .arg(MessageText::quoted(*o.output), known.join(QStringLiteral(", ")))};
+        throw UsageError{
+            QStringLiteral("Formato de saída não suportado: %1 (use %2).")
+                .arg(MessageText::quoted(*o.output), known.join(QStringLiteral(", ")))};
     }
     return o;
 }
@@ -189,7 +190,8 @@ void applyGroups(Options& o, BaseDados& bd)
         for (const Ageing::GroupRow& row : std::as_const(o.request.groups))
             found = found || row.code.compare(code, Qt::CaseInsensitive) == 0;
         if (!found)
-            throw UsageError{QStringLiteral("Grupo desconhecido: %1.").arg(MessageText::quoted(code))};
+            throw UsageError{
+                QStringLiteral("Grupo desconhecido: %1.").arg(MessageText::quoted(code))};
     }
     for (Ageing::GroupRow& row : o.request.groups)
         row.ticked = o.groups->contains(row.code, Qt::CaseInsensitive);

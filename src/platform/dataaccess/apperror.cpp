@@ -22,8 +22,7 @@ QString shownDescription(const QString& description)
 } // namespace
 
 AppError::AppError(int number, QString description)
-    : m_number(number != 0 ? number : Unspecified),
-      m_description(shownDescription(description)),
+    : m_number(number != 0 ? number : Unspecified), m_description(shownDescription(description)),
       m_what(QStringLiteral("%1: %2").arg(m_number).arg(m_description).toUtf8())
 {
 }

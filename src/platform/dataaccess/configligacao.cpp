@@ -29,9 +29,16 @@ NoticeHandler& noticeHandler()
 // One line of the file, taken apart.
 struct LineParts
 {
-    enum Kind { Blank, Comment, Section, Key, Garbage } kind = Blank;
-    QString name;  // section or key, trimmed
-    QString value; // trimmed, without an inline comment
+    enum Kind
+    {
+        Blank,
+        Comment,
+        Section,
+        Key,
+        Garbage
+    } kind = Blank;
+    QString name;             // section or key, trimmed
+    QString value;            // trimmed, without an inline comment
     qsizetype valueStart = 0; // where the value (after its leading blanks) starts
     qsizetype valueEnd = 0;   // where its trailing blanks or inline comment start
 };
@@ -53,7 +60,8 @@ LineParts parseLine(const QString& line)
     }
     if (t.startsWith(u'[')) {
         const qsizetype close = t.indexOf(u']');
-        const QStringView rest = close < 0 ? QStringView() : QStringView(t).mid(close + 1).trimmed();
+        const QStringView rest =
+            close < 0 ? QStringView() : QStringView(t).mid(close + 1).trimmed();
         if (close < 0 || (!rest.isEmpty() && !startsComment(rest))) {
             p.kind = LineParts::Garbage;
             return p;
@@ -203,9 +211,8 @@ void ConfigLigacao::parse(const QByteArray& raw)
             while (n <= 4 && p.name.compare(keyOf(n), Qt::CaseInsensitive) != 0)
                 ++n;
             if (n > 4) {
-                m_unknownKeys << QStringLiteral("%1 na linha %2")
-                                     .arg(MessageText::quoted(p.name))
-                                     .arg(i + 1);
+                m_unknownKeys
+                    << QStringLiteral("%1 na linha %2").arg(MessageText::quoted(p.name)).arg(i + 1);
                 break;
             }
             if (m_keyLine[n - 1] >= 0) {
@@ -261,12 +268,11 @@ void ConfigLigacao::requireComplete() const
         bool empty = !m_hasSection;
         for (const QString& line : m_lines)
             empty = empty && parseLine(line).kind <= LineParts::Comment;
-        QString what = QStringLiteral("%1: %2 %3 na secção [%4]")
-                           .arg(empty ? QStringLiteral("está vazio")
-                                      : QStringLiteral("está incompleto"),
-                                missing.size() == 1 ? QStringLiteral("falta")
-                                                    : QStringLiteral("faltam"),
-                                listed(missing), Section);
+        QString what =
+            QStringLiteral("%1: %2 %3 na secção [%4]")
+                .arg(empty ? QStringLiteral("está vazio") : QStringLiteral("está incompleto"),
+                     missing.size() == 1 ? QStringLiteral("falta") : QStringLiteral("faltam"),
+                     listed(missing), Section);
         if (!m_unknownKeys.isEmpty())
             what += QStringLiteral(" (%1 %2: erro de escrita?)")
                         .arg(m_unknownKeys.size() == 1 ? QStringLiteral("chave desconhecida")
@@ -385,9 +391,9 @@ void ConfigLigacao::writeTo(const QString& path, const QByteArray& content) cons
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         const MessageText::Reason reason = MessageText::lastSystemReason();
-        throw WriteFailure{
-            MessageText::fileError(QStringLiteral("Não foi possível criar a pasta"), folder, reason),
-            reason.cause};
+        throw WriteFailure{MessageText::fileError(QStringLiteral("Não foi possível criar a pasta"),
+                                                  folder, reason),
+                           reason.cause};
     }
     const QString action = QStringLiteral("Não foi possível gravar %1").arg(What);
     QSaveFile f(path);

@@ -10,7 +10,8 @@
 class ConfigLigacao;
 
 // What the user chose when asked how to complete an incomplete configuration.
-enum class CompletionChoice {
+enum class CompletionChoice
+{
     Embedded, // the embedded demonstration database
     Settings, // connection settings, written into the ConfigLigacao; tried before saving
     Cancel,   // give up: nothing is written and the program ends
@@ -114,7 +115,7 @@ private:
     bool m_crlf = false;
     bool m_bom = false;
     bool m_hasSection = false;
-    int m_sectionEnd = -1;       // the last line of the [Connection] section
+    int m_sectionEnd = -1; // the last line of the [Connection] section
     int m_keyLine[4] = {-1, -1, -1, -1};
-    QStringList m_unknownKeys;   // in the section: "\"Sever\" na linha 3"
+    QStringList m_unknownKeys; // in the section: "\"Sever\" na linha 3"
 };

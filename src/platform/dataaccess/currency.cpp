@@ -38,8 +38,9 @@ AppError Currency::overflowError(const QString& what)
 {
     const QString range = QStringLiteral("o valor sai do intervalo de ±922337203685477.5807");
     return AppError(AppError::Overflow,
-                    what.isEmpty() ? QStringLiteral("Capacidade excedida: %1.").arg(range)
-                                   : QStringLiteral("Capacidade excedida (%1): %2.").arg(what, range));
+                    what.isEmpty()
+                        ? QStringLiteral("Capacidade excedida: %1.").arg(range)
+                        : QStringLiteral("Capacidade excedida (%1): %2.").arg(what, range));
 }
 
 Currency Currency::fromUnits(qint64 whole)

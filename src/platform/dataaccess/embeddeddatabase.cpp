@@ -28,8 +28,7 @@ AppError sqliteError(sqlite3* db, int rc, const QString& databaseFile, const QSt
                                       databaseFile, MessageText::systemReason(systemError));
     if (primary == SQLITE_FULL)
         return MessageText::fileError(QStringLiteral("Não foi possível criar a base de dados"),
-                                      databaseFile,
-                                      MessageText::systemReason(ENOSPC));
+                                      databaseFile, MessageText::systemReason(ENOSPC));
     return AppError(rc, QStringLiteral("%1: %2").arg(
                             MessageText::quoted(QDir::toNativeSeparators(databaseFile)), message));
 }

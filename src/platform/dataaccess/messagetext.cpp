@@ -61,15 +61,12 @@ const Cause* causes(qsizetype& count)
         {ERROR_WRITE_PROTECT, Reason::ReadOnlyFileSystem},
         {ERROR_DIRECTORY, Reason::IsDirectory},
 #else
-        {ENOENT, Reason::NotFound},
-        {EACCES, Reason::PermissionDenied},
-        {EPERM, Reason::PermissionDenied},
-        {ENOSPC, Reason::DiskFull},
+        {ENOENT, Reason::NotFound},          {EACCES, Reason::PermissionDenied},
+        {EPERM, Reason::PermissionDenied},   {ENOSPC, Reason::DiskFull},
 #ifdef EDQUOT
         {EDQUOT, Reason::DiskFull},
 #endif
-        {EROFS, Reason::ReadOnlyFileSystem},
-        {EISDIR, Reason::IsDirectory},
+        {EROFS, Reason::ReadOnlyFileSystem}, {EISDIR, Reason::IsDirectory},
 #endif
     };
     count = qsizetype(std::size(table));
@@ -191,9 +188,9 @@ Reason fileReason(const QFileDevice& file)
 
 AppError fileError(const QString& action, const QString& path, const Reason& reason)
 {
-    return AppError(AppError::FileError, QStringLiteral("%1 %2: %3.")
-                                       .arg(action, quoted(QDir::toNativeSeparators(path)),
-                                            reason.text));
+    return AppError(AppError::FileError,
+                    QStringLiteral("%1 %2: %3.")
+                        .arg(action, quoted(QDir::toNativeSeparators(path)), reason.text));
 }
 
 AppError fileError(const QString& action, const QFileDevice& file)

@@ -30,7 +30,15 @@ QString shown(QStringView description);
 // directory), "erro do sistema: " and the system's own text for the rest.
 struct Reason
 {
-    enum Cause { Other, NotFound, PermissionDenied, DiskFull, ReadOnlyFileSystem, IsDirectory };
+    enum Cause
+    {
+        Other,
+        NotFound,
+        PermissionDenied,
+        DiskFull,
+        ReadOnlyFileSystem,
+        IsDirectory
+    };
     Cause cause = Other;
     QString text;
 };

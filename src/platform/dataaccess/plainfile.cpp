@@ -22,15 +22,16 @@ AppError notRegular(const QString& path, const QString& what, Kind kind)
 {
     QString subject = what;
     subject[0] = subject[0].toUpper();
-    return AppError(AppError::FileError, QStringLiteral("%1 %2 não é um ficheiro normal: é %3.")
-                                             .arg(subject,
-                                                  MessageText::quoted(QDir::toNativeSeparators(path)),
-                                                  describe(kind)));
+    return AppError(
+        AppError::FileError,
+        QStringLiteral("%1 %2 não é um ficheiro normal: é %3.")
+            .arg(subject, MessageText::quoted(QDir::toNativeSeparators(path)), describe(kind)));
 }
 
 AppError readError(const QString& path, const QString& what, const MessageText::Reason& reason)
 {
-    return MessageText::fileError(QStringLiteral("Não foi possível ler %1").arg(what), path, reason);
+    return MessageText::fileError(QStringLiteral("Não foi possível ler %1").arg(what), path,
+                                  reason);
 }
 
 #ifdef Q_OS_UNIX
@@ -106,8 +107,8 @@ QByteArray readAll(const QString& path, const QString& what)
 #ifdef Q_OS_UNIX
     // Non-blocking, and checked again once open: a FIFO put in its place
     // meanwhile cannot make the program wait.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw readError(path, what, MessageText::lastSystemReason());
     struct stat st;
@@ -152,10 +153,10 @@ void requireReplaceable(const QString& path, const QString& what)
         return;
     QString subject = what;
     subject[0] = subject[0].toUpper();
-    throw AppError(AppError::FileError,
-                   QStringLiteral("%1 %2 não é alterado: é %3, não um ficheiro normal.")
-                       .arg(subject, MessageText::quoted(QDir::toNativeSeparators(path)),
-                            describe(kind)));
+    throw AppError(
+        AppError::FileError,
+        QStringLiteral("%1 %2 não é alterado: é %3, não um ficheiro normal.")
+            .arg(subject, MessageText::quoted(QDir::toNativeSeparators(path)), describe(kind)));
 }
 
 } // namespace PlainFile

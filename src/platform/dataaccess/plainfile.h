@@ -8,7 +8,17 @@
 // FIFO or a device can neither block the program nor be written over.
 namespace PlainFile {
 
-enum class Kind { Missing, Regular, Directory, Fifo, Device, Socket, SymbolicLink, Other };
+enum class Kind
+{
+    Missing,
+    Regular,
+    Directory,
+    Fifo,
+    Device,
+    Socket,
+    SymbolicLink,
+    Other
+};
 
 // What is at path; with followLinks false a symbolic link is reported as one.
 Kind kindOf(const QString& path, bool followLinks = true);

@@ -12,8 +12,9 @@ AppError writeError(const QIODevice& device)
 {
     if (const auto* file = qobject_cast<const QFileDevice*>(&device))
         return MessageText::fileError(QStringLiteral("Não foi possível gravar"), *file);
-    return AppError(AppError::FileError, QStringLiteral("Não foi possível gravar: %1.")
-                                             .arg(MessageText::lastSystemReason().text));
+    return AppError(
+        AppError::FileError,
+        QStringLiteral("Não foi possível gravar: %1.").arg(MessageText::lastSystemReason().text));
 }
 
 void open(QSaveFile& file)

@@ -42,8 +42,9 @@ XlsxWorkbook::XlsxWorkbook(const QString& filePath, const QString& workingFolder
     if (!m_sheet) {
         lxw_workbook_free(m_workbook);
         m_workbook = nullptr;
-        throw AppError(AppError::InvalidArgument,
-                       QStringLiteral("Nome de folha inválido: %1").arg(MessageText::quoted(sheetName)));
+        throw AppError(
+            AppError::InvalidArgument,
+            QStringLiteral("Nome de folha inválido: %1").arg(MessageText::quoted(sheetName)));
     }
 }
 

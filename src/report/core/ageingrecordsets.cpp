@@ -60,7 +60,8 @@ void copyDate(const Recordset& query, qsizetype r, int qf, Recordset& rs, qsizet
 // A query row as a message names it: its supplier and, in the detail, its document.
 QString rowName(const Recordset& query, qsizetype r, int qTerceiro, int qIdDoc = -1)
 {
-    QString name = QStringLiteral("do fornecedor %1").arg(MessageText::quoted(query.textAt(r, qTerceiro)));
+    QString name =
+        QStringLiteral("do fornecedor %1").arg(MessageText::quoted(query.textAt(r, qTerceiro)));
     if (qIdDoc >= 0)
         name += QStringLiteral(", documento %1").arg(MessageText::quoted(query.textAt(r, qIdDoc)));
     return name;
@@ -132,10 +133,10 @@ Currency percentOf(Currency amount, Currency total)
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, share, std::chars_format::fixed, 2);
-    const auto value = result.ec == std::errc()
-                           ? Currency::fromString(
-                                 QString::fromLatin1(buffer, qsizetype(result.ptr - buffer)))
-                           : std::nullopt;
+    const auto value =
+        result.ec == std::errc()
+            ? Currency::fromString(QString::fromLatin1(buffer, qsizetype(result.ptr - buffer)))
+            : std::nullopt;
     if (!value)
         throw Currency::overflowError();
     return *value;

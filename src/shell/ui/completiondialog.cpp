@@ -93,6 +93,7 @@ void CompletionDialog::setSqlServer(const QString& server, const QString& databa
     m_server->setText(server);
     m_database->setText(database);
     m_user->setText(user);
+    m_server->setFocus();
 }
 
 void CompletionDialog::updateState()

@@ -61,7 +61,8 @@ private slots:
         ConfigLigacao c;
         c.setFile(fileWith(m.captured(1).toUtf8()));
         QVERIFY(!c.problem());
-        QCOMPARE(settingsOf(c), QStringList({"sqlserver", "erp01,1433", "ERP_EMPRESA", "relatorios"}));
+        QCOMPARE(settingsOf(c),
+                 QStringList({"sqlserver", "erp01,1433", "ERP_EMPRESA", "relatorios"}));
         c.requireComplete();
     }
 
@@ -73,7 +74,8 @@ private slots:
         QTest::newRow("blanks around") << QByteArray("  Database =  ERP  ") << "ERP";
         QTest::newRow("inline comment") << QByteArray("Database=ERP   ; produção") << "ERP";
         QTest::newRow("comment after a tab") << QByteArray("Database=ERP\t;x") << "ERP";
-        QTest::newRow("semicolon inside") << QByteArray("Database=C:\\Dados;ERP") << "C:\\Dados;ERP";
+        QTest::newRow("semicolon inside")
+            << QByteArray("Database=C:\\Dados;ERP") << "C:\\Dados;ERP";
         QTest::newRow("only a comment") << QByteArray("Database= ; none yet") << "";
         QTest::newRow("comment right after =") << QByteArray("Database=;x") << "";
         QTest::newRow("key in any case") << QByteArray("DATABASE=ERP") << "ERP";
@@ -143,7 +145,8 @@ private slots:
             << QByteArray("; nada ainda\n\n# mesmo nada\n")
             << "está vazio: faltam Engine, Server e Database na secção [Connection].";
         QTest::newRow("a 5 MB value is cut")
-            << "[Connection]\nEngine=" + QByteArray(5 * 1024 * 1024, 'x') + "\nServer=a\nDatabase=b\n"
+            << "[Connection]\nEngine=" + QByteArray(5 * 1024 * 1024, 'x') +
+                   "\nServer=a\nDatabase=b\n"
             << "indica em Engine um motor desconhecido: \"" + QString(200, u'x') +
                    "…\" (use sqlserver ou sqlite).";
     }
@@ -172,7 +175,8 @@ private slots:
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("empty file")
             << QByteArray()
-            << QByteArray("[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=d.sqlite\nUser=\n");
+            << QByteArray(
+                   "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=d.sqlite\nUser=\n");
         QTest::newRow("comments only")
             << QByteArray("; ERP da empresa\n")
             << QByteArray("; ERP da empresa\n\n[Connection]\nEngine=sqlite\nServer=(local)\n"

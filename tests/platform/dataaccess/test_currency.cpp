@@ -49,21 +49,20 @@ private slots:
         QTest::newRow("below half") << "0.0000499999" << int(Valid) << qint64(0);
         QTest::newRow("negative half away") << "-0.00005" << int(Valid) << qint64(-1);
         QTest::newRow("blank around") << " 7.25 " << int(Valid) << qint64(72500);
-        QTest::newRow("leading zeros") << "000000000000000000000012.5" << int(Valid)
-                                       << qint64(125000);
-        QTest::newRow("many decimals") << "1.000000000000000000000000000000000000000000049"
-                                       << int(Valid) << qint64(10000);
+        QTest::newRow("leading zeros")
+            << "000000000000000000000012.5" << int(Valid) << qint64(125000);
+        QTest::newRow("many decimals")
+            << "1.000000000000000000000000000000000000000000049" << int(Valid) << qint64(10000);
         QTest::newRow("exponent") << "1.5E+2" << int(Valid) << qint64(1500000);
         QTest::newRow("lower-case exponent") << "1.5e2" << int(Valid) << qint64(1500000);
-        QTest::newRow("float text of SQLite") << "6.0e+14" << int(Valid)
-                                              << qint64(6000000000000000000);
-        QTest::newRow("negative exponent") << "-1.23456789E+3" << int(Valid)
-                                           << qint64(-12345679);
+        QTest::newRow("float text of SQLite")
+            << "6.0e+14" << int(Valid) << qint64(6000000000000000000);
+        QTest::newRow("negative exponent") << "-1.23456789E+3" << int(Valid) << qint64(-12345679);
         QTest::newRow("exponent below the decimals") << "5E-5" << int(Valid) << qint64(1);
         QTest::newRow("exponent far below") << "1E-400" << int(Valid) << qint64(0);
         QTest::newRow("zero with a huge exponent") << "0E+999999999" << int(Valid) << qint64(0);
-        QTest::newRow("exponent to the last decimal") << "9.223372036854775807E+14" << int(Valid)
-                                                      << qint64(INT64_MAX);
+        QTest::newRow("exponent to the last decimal")
+            << "9.223372036854775807E+14" << int(Valid) << qint64(INT64_MAX);
         QTest::newRow("empty") << "" << int(NotANumber) << qint64(0);
         QTest::newRow("letters") << "12a" << int(NotANumber) << qint64(0);
         QTest::newRow("word") << "abc" << int(NotANumber) << qint64(0);
@@ -78,15 +77,15 @@ private slots:
         QTest::newRow("hexadecimal") << "0x10" << int(NotANumber) << qint64(0);
         QTest::newRow("infinity") << "inf" << int(NotANumber) << qint64(0);
         QTest::newRow("not a number") << "NaN" << int(NotANumber) << qint64(0);
-        QTest::newRow("other digits") << QString::fromUtf8("\u0663") << int(NotANumber)
-                                      << qint64(0);
+        QTest::newRow("other digits")
+            << QString::fromUtf8("\u0663") << int(NotANumber) << qint64(0);
         QTest::newRow("largest") << "922337203685477.5807" << int(Valid) << qint64(INT64_MAX);
         QTest::newRow("smallest") << "-922337203685477.5807" << int(Valid) << qint64(-INT64_MAX);
         QTest::newRow("too large") << "922337203685477.5808" << int(Overflow) << qint64(0);
-        QTest::newRow("reserved null marker") << "-922337203685477.5808" << int(Overflow)
-                                              << qint64(0);
-        QTest::newRow("rounds past the range") << "922337203685477.58075" << int(Overflow)
-                                               << qint64(0);
+        QTest::newRow("reserved null marker")
+            << "-922337203685477.5808" << int(Overflow) << qint64(0);
+        QTest::newRow("rounds past the range")
+            << "922337203685477.58075" << int(Overflow) << qint64(0);
         QTest::newRow("far too large") << "-99999999999999999999" << int(Overflow) << qint64(0);
         QTest::newRow("one document of 1e15") << "1000000000000000" << int(Overflow) << qint64(0);
         QTest::newRow("1e15 as float text") << "1.0e+15" << int(Overflow) << qint64(0);
@@ -120,7 +119,9 @@ private slots:
             [=] { return max + Currency::fromRaw(1); },
             [=] { return min - Currency::fromRaw(1); },
             [=] { return min + Currency::fromRaw(-1); },
-            [] { return Currency::fromUnits(600000000000000) + Currency::fromUnits(600000000000000); },
+            [] {
+                return Currency::fromUnits(600000000000000) + Currency::fromUnits(600000000000000);
+            },
             [] { return Currency::fromUnits(1000000000000000); },
             [] { return Currency::fromUnits(-1000000000000000); },
             [] { return Currency::fromDouble(1e15); },
@@ -135,10 +136,10 @@ private slots:
             [] { return Currency::fromVariant(QVariant(1e15)); },
         };
         const char* const names[] = {
-            "max + 0.0001", "min - 0.0001", "min + -0.0001", "two of 6e14", "units 1e15",
-            "units -1e15", "double 1e15", "double -1e300", "infinity", "null marker times 1",
-            "max times 2", "min times -2", "minus null marker", "unsigned 2^64-1", "int64 max units",
-            "variant double 1e15"};
+            "max + 0.0001",      "min - 0.0001",        "min + -0.0001",   "two of 6e14",
+            "units 1e15",        "units -1e15",         "double 1e15",     "double -1e300",
+            "infinity",          "null marker times 1", "max times 2",     "min times -2",
+            "minus null marker", "unsigned 2^64-1",     "int64 max units", "variant double 1e15"};
         for (int i = 0; i < int(m_operations.size()); ++i)
             QTest::newRow(names[i]) << i;
     }

@@ -20,8 +20,7 @@ private slots:
                                << "sqlserver";
         QTest::newRow("line break and tab") << "a\nb\tc\r"
                                             << "a\\nb\\tc\\r";
-        QTest::newRow("escape and bell") << QStringLiteral("\x1B[31m\a")
-                                         << "\\x1B[31m\\x07";
+        QTest::newRow("escape and bell") << QStringLiteral("\x1B[31m\a") << "\\x1B[31m\\x07";
         QTest::newRow("delete and C1") << QStringLiteral("x\x7F\u0085y") << "x\\x7F\\x85y";
         QTest::newRow("non-ASCII kept") << "Açores – Ñ"
                                         << "Açores – Ñ";
@@ -46,7 +45,8 @@ private slots:
 
     void descriptionsKeepLineBreaksOnly()
     {
-        QCOMPARE(MessageText::shown(u"Erro:\r\n\tlinha\x1B"), QStringLiteral("Erro:\r\n\tlinha\\x1B"));
+        QCOMPARE(MessageText::shown(u"Erro:\r\n\tlinha\x1B"),
+                 QStringLiteral("Erro:\r\n\tlinha\\x1B"));
         const AppError e(3, QStringLiteral("texto \x07 do servidor"));
         QCOMPARE(e.description(), QStringLiteral("texto \\x07 do servidor"));
     }
@@ -105,7 +105,8 @@ private slots:
             QSKIP("no /dev/full here");
         const QByteArray data(4096, 'x');
         QVERIFY(device.write(data) < data.size());
-        const AppError e = MessageText::fileError(QStringLiteral("Não foi possível gravar"), device);
+        const AppError e =
+            MessageText::fileError(QStringLiteral("Não foi possível gravar"), device);
         QCOMPARE(e.number(), int(AppError::FileError));
         QVERIFY2(e.description().contains(QStringLiteral("o disco está cheio")),
                  qPrintable(e.description()));

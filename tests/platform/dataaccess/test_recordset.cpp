@@ -94,18 +94,18 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("error"); // 0: converts to raw
         QTest::addColumn<qint64>("raw");
-        QTest::newRow("exponent text") << QVariant(QStringLiteral("1.5E+2")) << 0
-                                       << qint64(1500000);
-        QTest::newRow("float text") << QVariant(QStringLiteral("6.0e+14")) << 0
-                                    << qint64(6000000000000000000);
+        QTest::newRow("exponent text")
+            << QVariant(QStringLiteral("1.5E+2")) << 0 << qint64(1500000);
+        QTest::newRow("float text")
+            << QVariant(QStringLiteral("6.0e+14")) << 0 << qint64(6000000000000000000);
         QTest::newRow("decimal comma") << QVariant(QStringLiteral("12,50")) << 13 << qint64(0);
         QTest::newRow("word") << QVariant(QStringLiteral("abc")) << 13 << qint64(0);
-        QTest::newRow("integer past the range") << QVariant(qlonglong(1000000000000000)) << 6
-                                                << qint64(0);
+        QTest::newRow("integer past the range")
+            << QVariant(qlonglong(1000000000000000)) << 6 << qint64(0);
         QTest::newRow("unsigned past int64") << QVariant(qulonglong(UINT64_MAX)) << 6 << qint64(0);
         QTest::newRow("double past the range") << QVariant(1e15) << 6 << qint64(0);
-        QTest::newRow("text past the range") << QVariant(QStringLiteral("1.0e+15")) << 6
-                                             << qint64(0);
+        QTest::newRow("text past the range")
+            << QVariant(QStringLiteral("1.0e+15")) << 6 << qint64(0);
     }
     void variantAmountsConvertStrictly()
     {

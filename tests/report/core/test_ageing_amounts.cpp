@@ -20,9 +20,10 @@ namespace {
 QByteArray document(const char* supplier, int number, const char* amount, bool overdue = true,
                     int debcred = 2)
 {
-    return QStringLiteral("INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, "
-                          "DataDoc, DataVenc, VlPENESC, VLTIT, TpCNT) VALUES ('%1', 1, %2, 'FT', 1, "
-                          "%3, '2023-07-01 00:00:00', '%4', %5, 0, 1);\n")
+    return QStringLiteral(
+               "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, "
+               "DataDoc, DataVenc, VlPENESC, VLTIT, TpCNT) VALUES ('%1', 1, %2, 'FT', 1, "
+               "%3, '2023-07-01 00:00:00', '%4', %5, 0, 1);\n")
         .arg(QLatin1String(supplier))
         .arg(debcred)
         .arg(number)
@@ -67,8 +68,8 @@ QString outcome(const std::function<std::shared_ptr<Recordset>()>& run, bool det
         for (qsizetype r = 0; r < rs->RecordCount(); ++r) {
             if (rs->isNullAt(r, name))
                 continue; // the summary's blank row
-            const QString label = rs->textAt(r, key).isEmpty() ? rs->textAt(r, name)
-                                                               : rs->textAt(r, key);
+            const QString label =
+                rs->textAt(r, key).isEmpty() ? rs->textAt(r, name) : rs->textAt(r, key);
             lines << label + QStringLiteral(": ") + amounts(*rs, r);
         }
         return lines.join(u'\n');
@@ -121,8 +122,7 @@ private slots:
             << QStringLiteral("erro 6: Capacidade excedida (V30 do fornecedor \"B\")") + Range
             << QStringLiteral("erro 6: Capacidade excedida (V30 da linha TOTAL)") + Range;
         QTest::newRow("two of 6e14 in two buckets of one supplier")
-            << document("B", 1, "600000000000000") +
-                   document("B", 2, "600000000000000", false)
+            << document("B", 1, "600000000000000") + document("B", 2, "600000000000000", false)
             << QStringLiteral("erro 6: Capacidade excedida (Total do fornecedor \"B\")") + Range
             << QStringLiteral("FT/1/1: V30=600000000000000.0000\n"
                               "FT/1/2: NV30=600000000000000.0000\n"
@@ -150,8 +150,7 @@ private slots:
                               "FT/1/3: NV30=0.0001\n"
                               "TOTAL: V30=922337203685476.0000 NV30=0.0001");
         QTest::newRow("a share past the range in the % row")
-            << document("A", 1, "900000000000000") +
-                   document("A", 2, "899999999999999", false, 1)
+            << document("A", 1, "900000000000000") + document("A", 2, "899999999999999", false, 1)
             << QStringLiteral("erro 6: Capacidade excedida (Vencido da linha %)") + Range
             << QStringLiteral("FT/1/1: V30=900000000000000.0000\n"
                               "FT/1/2: NV30=-899999999999999.0000\n"
@@ -188,13 +187,16 @@ private slots:
                                              << QStringLiteral("FT/1/7: V30=0.3000");
         QTest::newRow("decimal comma")
             << QVariant(QStringLiteral("12,50"))
-            << QStringLiteral("erro 13: Tipo de dados incompatível no campo V30: \"12,50\" não é um "
-                              "número. (V30 do fornecedor \"A\")")
-            << QStringLiteral("erro 13: Tipo de dados incompatível no campo V30: \"12,50\" não é um "
-                              "número. (V30 do fornecedor \"A\", documento \"FT/1/7\")");
+            << QStringLiteral(
+                   "erro 13: Tipo de dados incompatível no campo V30: \"12,50\" não é um "
+                   "número. (V30 do fornecedor \"A\")")
+            << QStringLiteral(
+                   "erro 13: Tipo de dados incompatível no campo V30: \"12,50\" não é um "
+                   "número. (V30 do fornecedor \"A\", documento \"FT/1/7\")");
         QTest::newRow("word") << QVariant(QStringLiteral("abc"))
-                              << QStringLiteral("erro 13: Tipo de dados incompatível no campo V30: "
-                                                "\"abc\" não é um número. (V30 do fornecedor \"A\")")
+                              << QStringLiteral(
+                                     "erro 13: Tipo de dados incompatível no campo V30: "
+                                     "\"abc\" não é um número. (V30 do fornecedor \"A\")")
                               << QStringLiteral("erro 13: Tipo de dados incompatível no campo V30: "
                                                 "\"abc\" não é um número. (V30 do fornecedor "
                                                 "\"A\", documento \"FT/1/7\")");

@@ -191,8 +191,8 @@ private slots:
             << QStringList{"--de", "--help", "--ate", "1"} << QByteArray("Fornec;NomeFornec;");
         QTest::newRow("--detalhe as a supplier code")
             << QStringList{"--ate", "--detalhe", "--de", "--"} << QByteArray();
-        QTest::newRow("earliest date") << QStringList{"--data", "1753-01-01"}
-                                       << QByteArray("Fornec;NomeFornec;");
+        QTest::newRow("earliest date")
+            << QStringList{"--data", "1753-01-01"} << QByteArray("Fornec;NomeFornec;");
     }
     void optionValuesAreValues()
     {
@@ -227,7 +227,8 @@ private slots:
         TestFixture::writeConfig(config, database);
         const QString file = m_dir.filePath(QStringLiteral("enorme.csv"));
         for (const char* layout : {"--resumo", "--detalhe"}) {
-            const Run r = run({"--config", config, layout, "--data", "2024-01-31", "--saida", file});
+            const Run r =
+                run({"--config", config, layout, "--data", "2024-01-31", "--saida", file});
             QCOMPARE(r.status, 3);
             QVERIFY2(r.err.startsWith("tovalune-report: erro 6: Capacidade excedida (V30 do "
                                       "fornecedor \"A\""),

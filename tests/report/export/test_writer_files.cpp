@@ -46,13 +46,14 @@ QByteArray manyDocuments()
     rows += ";\nINSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc, "
             "DataVenc, VlPENESC, VLTIT, TpCNT) VALUES ";
     for (int d = 0; d < 3000; ++d)
-        rows += QStringLiteral("%1('F%2', 1, 2, 'FT', 1, %3, '2023-07-01', '2024-01-%4', %5.25, 0, 1)")
-                    .arg(d ? QStringLiteral(",") : QString())
-                    .arg(d % 50, 3, 10, QLatin1Char('0'))
-                    .arg(d)
-                    .arg(1 + d % 28, 2, 10, QLatin1Char('0'))
-                    .arg(d)
-                    .toUtf8();
+        rows +=
+            QStringLiteral("%1('F%2', 1, 2, 'FT', 1, %3, '2023-07-01', '2024-01-%4', %5.25, 0, 1)")
+                .arg(d ? QStringLiteral(",") : QString())
+                .arg(d % 50, 3, 10, QLatin1Char('0'))
+                .arg(d)
+                .arg(1 + d % 28, 2, 10, QLatin1Char('0'))
+                .arg(d)
+                .toUtf8();
     return rows + ";\n";
 }
 
