@@ -8,6 +8,32 @@
 #include <QDir>
 #include <QTcpServer>
 
+namespace {
+
+// A stand-in for the user answering the completion dialog, for as long as it
+// lives; TOVALUNE_EMBEDDED, which the tests' environment sets, is lifted meanwhile.
+class AskedUser
+{
+public:
+    explicit AskedUser(CompletionPrompt prompt) : m_embedded(qgetenv("TOVALUNE_EMBEDDED"))
+    {
+        qunsetenv("TOVALUNE_EMBEDDED");
+        ConfigLigacao::setCompletionPrompt(std::move(prompt));
+    }
+    ~AskedUser()
+    {
+        ConfigLigacao::setCompletionPrompt({});
+        qputenv("TOVALUNE_EMBEDDED", m_embedded);
+    }
+    AskedUser(const AskedUser&) = delete;
+    AskedUser& operator=(const AskedUser&) = delete;
+
+private:
+    QByteArray m_embedded;
+};
+
+} // namespace
+
 // Where the configuration file is and when the completion step runs.
 class TestStartup : public QObject
 {
@@ -173,27 +199,24 @@ void TestStartup::completion()
 
     int prompts = 0;
     QString catalogue;
-    ConfigLigacao::setCompletionPrompt([&](ConfigLigacao& c, const AppError*) {
-        ++prompts;
-        catalogue = c.catalogueFile();
-        c.setSetting(1, "sqlite");
-        c.setSetting(2, "(local)");
-        c.setSetting(3, fixture);
-        c.setSetting(4, "");
-        return CompletionChoice::Settings;
-    });
-    const QByteArray oldEmbedded = qgetenv("TOVALUNE_EMBEDDED");
-    qunsetenv("TOVALUNE_EMBEDDED");
-
     std::unique_ptr<BaseDados> bd;
     QString error;
-    try {
-        bd = AbreBaseDados(file, m_program);
-    } catch (const AppError& e) {
-        error = e.description();
+    {
+        const AskedUser user([&](ConfigLigacao& c, const AppError*) {
+            ++prompts;
+            catalogue = c.catalogueFile();
+            c.setSetting(1, "sqlite");
+            c.setSetting(2, "(local)");
+            c.setSetting(3, fixture);
+            c.setSetting(4, "");
+            return CompletionChoice::Settings;
+        });
+        try {
+            bd = AbreBaseDados(file, m_program);
+        } catch (const AppError& e) {
+            error = e.description();
+        }
     }
-    qputenv("TOVALUNE_EMBEDDED", oldEmbedded);
-    ConfigLigacao::setCompletionPrompt({});
 
     QCOMPARE(prompts, outcome == "completes" ? 1 : 0);
     if (outcome == "opens" || outcome == "completes") {
@@ -254,20 +277,18 @@ void TestStartup::cancelWritesNothing()
         writeTextFile(file, notes);
     QFile::remove(ConfigLigacao::embeddedDatabasePath());
     int prompts = 0;
-    ConfigLigacao::setCompletionPrompt([&](ConfigLigacao&, const AppError*) {
-        ++prompts;
-        return CompletionChoice::Cancel;
-    });
-    const QByteArray oldEmbedded = qgetenv("TOVALUNE_EMBEDDED");
-    qunsetenv("TOVALUNE_EMBEDDED");
     int number = 0;
-    try {
-        AbreBaseDados(file, m_program);
-    } catch (const AppError& e) {
-        number = e.number();
+    {
+        const AskedUser user([&](ConfigLigacao&, const AppError*) {
+            ++prompts;
+            return CompletionChoice::Cancel;
+        });
+        try {
+            AbreBaseDados(file, m_program);
+        } catch (const AppError& e) {
+            number = e.number();
+        }
     }
-    qputenv("TOVALUNE_EMBEDDED", oldEmbedded);
-    ConfigLigacao::setCompletionPrompt({});
     QCOMPARE(prompts, 1);
     QCOMPARE(number, int(AppError::Cancelled));
     QCOMPARE(QFile::exists(file), exists);
@@ -292,34 +313,32 @@ void TestStartup::failedLoginIsNotSaved()
     QFile::remove(file);
     QStringList seen;
     int loginFailures = 0;
-    ConfigLigacao::setCompletionPrompt([&](ConfigLigacao& c, const AppError* lastError) {
-        if (!lastError) {
-            c.setSetting(1, "sqlserver");
-            c.setSetting(2, server);
-            c.setSetting(3, "ERP");
-            c.setSetting(4, "");
-            return CompletionChoice::Settings;
-        }
-        // Asked again: the error is there, the details typed are kept, and
-        // nothing has been saved.
-        seen << QString::number(lastError->number()) << lastError->description() << c.setting(2)
-             << (QFile::exists(file) ? "saved" : "not saved");
-        c.setSetting(1, "sqlite");
-        c.setSetting(2, "(local)");
-        c.setSetting(3, fixture);
-        return CompletionChoice::Settings;
-    });
-    const QByteArray oldEmbedded = qgetenv("TOVALUNE_EMBEDDED");
-    qunsetenv("TOVALUNE_EMBEDDED");
     std::unique_ptr<BaseDados> bd;
     QString error;
-    try {
-        bd = AbreBaseDados(file, m_program, {}, [&](const AppError&) { ++loginFailures; });
-    } catch (const AppError& e) {
-        error = e.description();
+    {
+        const AskedUser user([&](ConfigLigacao& c, const AppError* lastError) {
+            if (!lastError) {
+                c.setSetting(1, "sqlserver");
+                c.setSetting(2, server);
+                c.setSetting(3, "ERP");
+                c.setSetting(4, "");
+                return CompletionChoice::Settings;
+            }
+            // Asked again: the error is there, the details typed are kept, and
+            // nothing has been saved.
+            seen << QString::number(lastError->number()) << lastError->description() << c.setting(2)
+                 << (QFile::exists(file) ? "saved" : "not saved");
+            c.setSetting(1, "sqlite");
+            c.setSetting(2, "(local)");
+            c.setSetting(3, fixture);
+            return CompletionChoice::Settings;
+        });
+        try {
+            bd = AbreBaseDados(file, m_program, {}, [&](const AppError&) { ++loginFailures; });
+        } catch (const AppError& e) {
+            error = e.description();
+        }
     }
-    qputenv("TOVALUNE_EMBEDDED", oldEmbedded);
-    ConfigLigacao::setCompletionPrompt({});
     QCOMPARE(error, QString());
     QCOMPARE(seen.size(), 4);
     QVERIFY(seen[0] != "0");
