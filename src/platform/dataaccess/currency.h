@@ -48,7 +48,12 @@ public:
     // rounded half away from zero: 1234.5 -> "1234.5000".
     QString toString(int decimals = 4) const;
 
-    Currency operator-() const { return fromRaw(checked(m_raw == INT64_MIN, -m_raw)); }
+    Currency operator-() const
+    {
+        if (m_raw == INT64_MIN)
+            throwOverflow();
+        return fromRaw(-m_raw);
+    }
     Currency& operator+=(Currency o)
     {
         qint64 r;
