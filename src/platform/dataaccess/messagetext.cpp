@@ -6,6 +6,7 @@
 #include <QFileDevice>
 
 #include <cerrno>
+#include <iterator>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
