@@ -43,7 +43,12 @@ done
 dpkg-deb -x "$deb" "$work/root"
 home="$work/home"
 mkdir -p "$home"
+# The window program completes the configuration (the command-line tool never
+# writes one); the report then runs on the database it built.
 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" TOVALUNE_EMBEDDED=1 \
+    TOVALUNE_SCREENSHOT="$work/main.png" "$work/root/usr/bin/tovalune" >"$work/program.err" 2>&1 ||
+    { cat "$work/program.err"; fail "the installed tovalune did not start"; }
+HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
     "$work/root/usr/bin/tovalune-report" --resumo >"$work/report.csv" 2>"$work/report.err" ||
     { cat "$work/report.err"; fail "the installed tovalune-report did not run"; }
 grep -q '^Fornec;' "$work/report.csv" || fail "no report from the installed tovalune-report"

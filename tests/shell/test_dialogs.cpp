@@ -1,4 +1,5 @@
 #include "modaldriver.h"
+#include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/configligacao.h"
 #include "shell/ui/completiondialog.h"
 #include "shell/ui/passwordprompt.h"
@@ -8,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -23,6 +25,8 @@ private slots:
     void completionEmbeddedOrCancel_data();
     void completionEmbeddedOrCancel();
     void sqlServerNeedsServerAndDatabase();
+    void failedTryShowsTheErrorAndAsksAgain();
+    void completionTextsFit();
     void passwordIsMasked();
     void noStoreNoDisplayGivesNoPassword();
 
@@ -40,7 +44,7 @@ void TestDialogs::completionSqlServer()
         static_cast<QDialog*>(w)->accept();
     });
     ConfigLigacao config;
-    QVERIFY(CompletionDialog::ask(config));
+    QCOMPARE(CompletionDialog::ask(config, nullptr), CompletionChoice::Settings);
     QCOMPARE(config.setting(1), QString("sqlserver"));
     QCOMPARE(config.setting(2), QString("erp01,1433"));
     QCOMPARE(config.setting(3), QString("ERP"));
@@ -54,8 +58,8 @@ void TestDialogs::completionEmbeddedOrCancel_data()
     QTest::newRow("cancelled") << true;
 }
 
-// Both leave the settings alone: the completion step then builds the
-// embedded database.
+// Both leave the settings alone; only the embedded choice goes on (to build the
+// embedded database): Esc cancels the whole completion.
 void TestDialogs::completionEmbeddedOrCancel()
 {
     QFETCH(bool, cancel);
@@ -67,7 +71,8 @@ void TestDialogs::completionEmbeddedOrCancel()
             static_cast<QDialog*>(w)->accept();
     });
     ConfigLigacao config;
-    QVERIFY(!CompletionDialog::ask(config));
+    QCOMPARE(CompletionDialog::ask(config, nullptr),
+             cancel ? CompletionChoice::Cancel : CompletionChoice::Embedded);
     QCOMPARE(config.setting(1), QString());
 }
 
@@ -82,6 +87,49 @@ void TestDialogs::sqlServerNeedsServerAndDatabase()
     QVERIFY(!ok->isEnabled());
     dialog.findChild<QLineEdit*>("database")->setText("ERP");
     QVERIFY(ok->isEnabled()); // the login may stay empty: integrated
+}
+
+// After a failed login the error comes first, then the same details again.
+void TestDialogs::failedTryShowsTheErrorAndAsksAgain()
+{
+    QString shown;
+    QStringList fields;
+    whenModal([&](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        QVERIFY(message);
+        shown = message->text();
+        whenModal([&](QWidget* w) {
+            QVERIFY(w->findChild<QRadioButton*>("sqlServer")->isChecked());
+            for (const char* name : {"server", "database", "user"})
+                fields << w->findChild<QLineEdit*>(name)->text();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        message->accept();
+    });
+    ConfigLigacao config;
+    config.setSetting(1, "sqlserver");
+    config.setSetting(2, "erp01,1433");
+    config.setSetting(3, "ERP");
+    config.setSetting(4, "relatorios");
+    const AppError failure(18456, "Login failed for user 'relatorios'.");
+    QCOMPARE(CompletionDialog::ask(config, &failure), CompletionChoice::Cancel);
+    QCOMPARE(shown, QString("Erro de execução '18456':\n\nLogin failed for user 'relatorios'."));
+    QCOMPARE(fields, QStringList({"erp01,1433", "ERP", "relatorios"}));
+}
+
+// Nothing of the dialog's texts is cut: its title and the fields' hints.
+void TestDialogs::completionTextsFit()
+{
+    CompletionDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QFontMetrics title(dialog.font());
+    QVERIFY2(dialog.width() > title.horizontalAdvance(dialog.windowTitle()) + 100,
+             qPrintable(QString::number(dialog.width())));
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        const int text = edit->fontMetrics().horizontalAdvance(edit->placeholderText());
+        QVERIFY2(edit->width() > text + 8, qPrintable(edit->objectName()));
+    }
 }
 
 void TestDialogs::passwordIsMasked()

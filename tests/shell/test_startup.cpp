@@ -3,8 +3,36 @@
 #include "platform/dataaccess/systemservices.h"
 #include "shell/core/mod_main.h"
 #include "shelltestsupport.h"
+#include "support/accesschecks.h"
 
 #include <QDir>
+#include <QTcpServer>
+
+namespace {
+
+// A stand-in for the user answering the completion dialog, for as long as it
+// lives; TOVALUNE_EMBEDDED, which the tests' environment sets, is lifted meanwhile.
+class AskedUser
+{
+public:
+    explicit AskedUser(CompletionPrompt prompt) : m_embedded(qgetenv("TOVALUNE_EMBEDDED"))
+    {
+        qunsetenv("TOVALUNE_EMBEDDED");
+        ConfigLigacao::setCompletionPrompt(std::move(prompt));
+    }
+    ~AskedUser()
+    {
+        ConfigLigacao::setCompletionPrompt({});
+        qputenv("TOVALUNE_EMBEDDED", m_embedded);
+    }
+    AskedUser(const AskedUser&) = delete;
+    AskedUser& operator=(const AskedUser&) = delete;
+
+private:
+    QByteArray m_embedded;
+};
+
+} // namespace
 
 // Where the configuration file is and when the completion step runs.
 class TestStartup : public QObject
@@ -20,6 +48,10 @@ private slots:
     void completion_data();
     void completion();
     void completionBuildsEmbeddedDatabase();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
+    void failedLoginIsNotSaved();
+    void readOnlyProgramFolderSavesPerUser();
     void versionNumber();
 
 private:
@@ -99,39 +131,61 @@ void TestStartup::completion_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("database"); // "*" for the fixture database
     QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("completes");
+    QTest::addColumn<QString>("outcome"); // "opens", "completes" or the error's text
 
     QTest::newRow("all set") << "sqlite"
                              << "(local)"
                              << "*"
-                             << "" << false;
+                             << ""
+                             << "opens";
     QTest::newRow("user only set too") << "sqlite"
                                        << "(local)"
                                        << "*"
-                                       << "x" << false;
-    QTest::newRow("no engine") << ""
-                               << "(local)"
-                               << "*"
-                               << "" << true;
-    QTest::newRow("no server") << "sqlite"
-                               << ""
-                               << "*"
-                               << "" << true;
-    QTest::newRow("no database") << "sqlite"
-                                 << "(local)"
-                                 << ""
-                                 << "" << true;
+                                       << "x"
+                                       << "opens";
+    QTest::newRow("none of the three") << ""
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "completes";
+    QTest::newRow("login only") << ""
+                                << ""
+                                << ""
+                                << "relatorios"
+                                << "completes";
+    QTest::newRow("no engine")
+        << ""
+        << "(local)"
+        << "*"
+        << ""
+        << "está incompleto: falta Engine na secção [Connection] (chave desconhecida "
+           "\"Timeout\" na linha 7: erro de escrita?).";
+    QTest::newRow("no server")
+        << "sqlite"
+        << ""
+        << "*"
+        << ""
+        << "está incompleto: falta Server na secção [Connection] (chave desconhecida "
+           "\"Timeout\" na linha 7: erro de escrita?).";
+    QTest::newRow("no database")
+        << "sqlite"
+        << "(local)"
+        << ""
+        << ""
+        << "está incompleto: falta Database na secção [Connection] (chave desconhecida "
+           "\"Timeout\" na linha 7: erro de escrita?).";
 }
 
-// The completion step runs exactly when setting 1, 2 or 3 is empty; the
-// prompt stands in for the user and points the settings at the fixture.
+// The completion step runs only when none of settings 1-3 is set; the prompt
+// stands in for the user and points the settings at the fixture. A file with
+// some of them set is an error and is left as it is.
 void TestStartup::completion()
 {
     QFETCH(QString, engine);
     QFETCH(QString, server);
     QFETCH(QString, database);
     QFETCH(QString, user);
-    QFETCH(bool, completes);
+    QFETCH(QString, outcome);
 
     const QString fixture =
         makeDatabase(m_home.path() + "/fixture.sqlite", "INSERT INTO EMPRESA VALUES ('A', '1');");
@@ -140,43 +194,44 @@ void TestStartup::completion()
     const QString file = m_home.path() + "/completion.qor";
     const QByteArray text = "; written by the test\n[Connection]\nEngine=" + engine.toUtf8() +
                             "\nServer=" + server.toUtf8() + "\nDatabase=" + database.toUtf8() +
-                            "\nUser=" + user.toUtf8() + "\n";
+                            "\nUser=" + user.toUtf8() + "\nTimeout=30 ; kept\n";
     writeTextFile(file, text);
 
     int prompts = 0;
     QString catalogue;
-    ConfigLigacao::setCompletionPrompt([&](ConfigLigacao& c) {
-        ++prompts;
-        catalogue = c.catalogueFile();
-        c.setSetting(1, "sqlite");
-        c.setSetting(2, "(local)");
-        c.setSetting(3, fixture);
-        c.setSetting(4, "");
-        return true;
-    });
-    const QByteArray oldEmbedded = qgetenv("TOVALUNE_EMBEDDED");
-    qunsetenv("TOVALUNE_EMBEDDED");
-
     std::unique_ptr<BaseDados> bd;
-    try {
-        bd = AbreBaseDados(file, m_program);
-    } catch (const AppError& e) {
-        qputenv("TOVALUNE_EMBEDDED", oldEmbedded);
-        ConfigLigacao::setCompletionPrompt({});
-        QFAIL(qPrintable(e.description()));
+    QString error;
+    {
+        const AskedUser user([&](ConfigLigacao& c, const AppError*) {
+            ++prompts;
+            catalogue = c.catalogueFile();
+            c.setSetting(1, "sqlite");
+            c.setSetting(2, "(local)");
+            c.setSetting(3, fixture);
+            c.setSetting(4, "");
+            return CompletionChoice::Settings;
+        });
+        try {
+            bd = AbreBaseDados(file, m_program);
+        } catch (const AppError& e) {
+            error = e.description();
+        }
     }
-    qputenv("TOVALUNE_EMBEDDED", oldEmbedded);
-    ConfigLigacao::setCompletionPrompt({});
 
-    QCOMPARE(prompts, completes ? 1 : 0);
-    QVERIFY(bd->isOpen());
-    if (completes) {
+    QCOMPARE(prompts, outcome == "completes" ? 1 : 0);
+    if (outcome == "opens" || outcome == "completes") {
+        QCOMPARE(error, QString());
+        QVERIFY(bd->isOpen());
+    } else {
+        QCOMPARE(error, QStringLiteral("O ficheiro de configuração \"%1\" ").arg(file) + outcome);
+    }
+    if (outcome == "completes") {
         QCOMPARE(catalogue,
                  m_program + QDir::separator() + QDir::toNativeSeparators("Catalogos/bd.sql"));
-        ConfigLigacao saved;
-        saved.setFile(file);
-        QCOMPARE(saved.setting(1), QString("sqlite"));
-        QCOMPARE(saved.setting(3), fixture);
+        // Only the settings changed: the comment and the unknown key stay.
+        QCOMPARE(readTextFile(file), "; written by the test\n[Connection]\nEngine=sqlite\n"
+                                     "Server=(local)\nDatabase=" +
+                                         fixture.toUtf8() + "\nUser=\nTimeout=30 ; kept\n");
     } else {
         QCOMPARE(readTextFile(file), text); // untouched
     }
@@ -202,6 +257,144 @@ void TestStartup::completionBuildsEmbeddedDatabase()
     QCOMPARE(saved.setting(1), QString("sqlite"));
     QCOMPARE(saved.setting(3), ConfigLigacao::embeddedDatabasePath());
     QVERIFY(saved.setting(3).startsWith(native(m_home.path())));
+}
+
+void TestStartup::cancelWritesNothing_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("no file yet") << false;
+    QTest::newRow("a file of notes") << true;
+}
+
+// "Cancelar" ends the program: no file, no demonstration database.
+void TestStartup::cancelWritesNothing()
+{
+    QFETCH(bool, exists);
+    const QString file = m_home.path() + "/cancelled.qor";
+    QFile::remove(file);
+    const QByteArray notes = "; a preencher pela informática\n";
+    if (exists)
+        writeTextFile(file, notes);
+    QFile::remove(ConfigLigacao::embeddedDatabasePath());
+    int prompts = 0;
+    int number = 0;
+    {
+        const AskedUser user([&](ConfigLigacao&, const AppError*) {
+            ++prompts;
+            return CompletionChoice::Cancel;
+        });
+        try {
+            AbreBaseDados(file, m_program);
+        } catch (const AppError& e) {
+            number = e.number();
+        }
+    }
+    QCOMPARE(prompts, 1);
+    QCOMPARE(number, int(AppError::Cancelled));
+    QCOMPARE(QFile::exists(file), exists);
+    if (exists)
+        QCOMPARE(readTextFile(file), notes);
+    QVERIFY(!QFile::exists(ConfigLigacao::embeddedDatabasePath()));
+}
+
+// SQL Server details are tried before they are saved: a failed login (a
+// closed port fails at once) shows the error and asks again with the same
+// details; only settings that connect are saved.
+void TestStartup::failedLoginIsNotSaved()
+{
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    const QString server = QStringLiteral("127.0.0.1,%1").arg(listener.serverPort());
+    listener.close();
+
+    const QString fixture =
+        makeDatabase(m_home.path() + "/login.sqlite", "INSERT INTO EMPRESA VALUES ('A', '1');");
+    const QString file = m_home.path() + "/login.qor";
+    QFile::remove(file);
+    QStringList seen;
+    int loginFailures = 0;
+    std::unique_ptr<BaseDados> bd;
+    QString error;
+    {
+        const AskedUser user([&](ConfigLigacao& c, const AppError* lastError) {
+            if (!lastError) {
+                c.setSetting(1, "sqlserver");
+                c.setSetting(2, server);
+                c.setSetting(3, "ERP");
+                c.setSetting(4, "");
+                return CompletionChoice::Settings;
+            }
+            // Asked again: the error is there, the details typed are kept, and
+            // nothing has been saved.
+            seen << QString::number(lastError->number()) << lastError->description() << c.setting(2)
+                 << (QFile::exists(file) ? "saved" : "not saved");
+            c.setSetting(1, "sqlite");
+            c.setSetting(2, "(local)");
+            c.setSetting(3, fixture);
+            return CompletionChoice::Settings;
+        });
+        try {
+            bd = AbreBaseDados(file, m_program, {}, [&](const AppError&) { ++loginFailures; });
+        } catch (const AppError& e) {
+            error = e.description();
+        }
+    }
+    QCOMPARE(error, QString());
+    QCOMPARE(seen.size(), 4);
+    QVERIFY(seen[0] != "0");
+    QVERIFY2(!seen[1].isEmpty(), "no cause given");
+    QCOMPARE(seen[2], server);
+    QCOMPARE(seen[3], QString("not saved"));
+    QCOMPARE(loginFailures, 1);
+    QCOMPARE(bd->engine(), QString("sqlite"));
+    const QByteArray saved = readTextFile(file);
+    QVERIFY2(saved.contains("Engine=sqlite\n") && !saved.contains("sqlserver"), saved.constData());
+}
+
+// An installed program whose folder cannot be written keeps the completed
+// configuration in the per-user settings folder, and says so.
+void TestStartup::readOnlyProgramFolderSavesPerUser()
+{
+    const QString program = native(m_home.path() + "/instalado");
+    writeTextFile(program + "/Catalogos/bd.sql",
+                  readSourceFile("data/Catalogos/schema.sql") +
+                      "\nINSERT INTO EMPRESA VALUES ('Demonstração, Lda.', '500000000');\n");
+    const QString perUser = PastasSistema().baseFolder() + QDir::separator() + "Velkor";
+    QDir(perUser).removeRecursively();
+    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    QStringList notices;
+    ConfigLigacao::setNoticeHandler([&](const QString& text) { notices << text; });
+    const QString file = program + QDir::separator() + "Tovalune.qor";
+    std::unique_ptr<BaseDados> bd;
+    QString error;
+    {
+        AccessChecks::Enforced enforced;
+        if (enforced.active()) {
+            try {
+                bd = AbreBaseDados(file, program);
+            } catch (const AppError& e) {
+                error = e.description();
+            }
+        }
+    }
+    ConfigLigacao::setNoticeHandler({});
+    QFile::setPermissions(program,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (notices.isEmpty() && error.isEmpty() && !bd)
+        QSKIP("folder permissions cannot be enforced here");
+    QCOMPARE(error, QString());
+    QVERIFY(bd && bd->isOpen());
+    QVERIFY(!QFile::exists(file));
+    const QString saved = perUser + QDir::separator() + "Tovalune.qor";
+    ConfigLigacao back;
+    back.setFile(saved);
+    QCOMPARE(back.setting(1), QString("sqlite"));
+    QCOMPARE(notices, QStringList(QStringLiteral("Não é possível gravar na pasta \"%1\". A "
+                                                 "configuração foi gravada na pasta de "
+                                                 "configuração deste utilizador: \"%2\".")
+                                      .arg(program, saved)));
+    QDir(perUser).removeRecursively();
 }
 
 void TestStartup::versionNumber()

@@ -1,9 +1,10 @@
 #include "app/tovalune-report/csvwriter.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/recordset.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 
 namespace {
 
@@ -41,10 +42,18 @@ QString cell(const Recordset& rs, qsizetype row, int field)
 void writeLine(QIODevice& device, const QStringList& cells)
 {
     const QByteArray line = (cells.join(u';') + u'\n').toUtf8();
-    if (device.write(line) != line.size())
+    if (device.write(line) == line.size())
+        return;
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    const MessageText::Reason reason =
+        file ? MessageText::fileReason(*file) : MessageText::lastSystemReason();
+    // Standard output has no name of its own.
+    if (!file || file->fileName().isEmpty())
         throw AppError(
             AppError::FileError,
-            QStringLiteral("Não foi possível escrever o relatório: %1").arg(device.errorString()));
+            QStringLiteral("Não foi possível escrever o relatório: %1.").arg(reason.text));
+    throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file->fileName(),
+                                 reason);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/tovalune-report/csvwriter.h"
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/viewer/gridpdf.h"
@@ -17,14 +18,10 @@ void writeCsvFile(const ReportOutput& output, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(
-            AppError::FileError,
-            QStringLiteral("Não foi possível criar %1: %2").arg(path, file.errorString()));
+        throw MessageText::fileError(QStringLiteral("Não foi possível criar"), file);
     writeCsv(output.recordset, file);
     if (!file.commit())
-        throw AppError(
-            AppError::FileError,
-            QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
 }
 
 // The result grid as the report window sets it up, over the result.

@@ -5,8 +5,10 @@
 #include "app/tovalune-report/outputformats.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/systemservices.h"
+#include "report/core/ageingbuckets.h"
 #include "report/core/ageingchart.h"
 #include "report/core/ageingqueries.h"
 #include "shell/core/credentialstore.h"
@@ -31,6 +33,7 @@ struct UsageError
 
 struct Options
 {
+    bool help = false;
     std::optional<QString> config;
     bool detail = false;
     bool sqlOnly = false;
@@ -47,7 +50,13 @@ QDate parseDate(const QString& text)
                            ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd"))
                            : QDate();
     if (!date.isValid())
-        throw UsageError{QStringLiteral("Data inválida: \"%1\" (use AAAA-MM-DD).").arg(text)};
+        throw UsageError{
+            QStringLiteral("Data inválida: %1 (use AAAA-MM-DD).").arg(MessageText::quoted(text))};
+    if (date < Ageing::earliestReferenceDate())
+        throw UsageError{QStringLiteral("Data inválida: %1 (a data de referência não pode ser "
+                                        "anterior a %2).")
+                             .arg(MessageText::quoted(text),
+                                  Ageing::earliestReferenceDate().toString(Qt::ISODate))};
     return date;
 }
 
@@ -61,8 +70,8 @@ QList<int> parsePortfolios(const QString& text)
         bool ok = false;
         const int n = item.trimmed().toInt(&ok);
         if (!ok || n < 1 || n > Ageing::PortfolioBoxCount)
-            throw UsageError{QStringLiteral("Carteira inválida: \"%1\" (de 1 a %2).")
-                                 .arg(item.trimmed())
+            throw UsageError{QStringLiteral("Carteira inválida: %1 (de 1 a %2).")
+                                 .arg(MessageText::quoted(item.trimmed()))
                                  .arg(Ageing::PortfolioBoxCount)};
         boxes << n - 1;
     }
@@ -103,7 +112,12 @@ Options parse(const QStringList& arguments)
             if (inlineValue)
                 throw UsageError{QStringLiteral("%1 não leva valor.").arg(name)};
         };
-        if (name == u"--config") {
+        // An option's value is whatever follows it, even when it looks like an
+        // option: "--de --help" starts the range at "--help".
+        if (name == u"--help" || name == u"-h") {
+            noValue();
+            o.help = true;
+        } else if (name == u"--config") {
             o.config = value();
         } else if (name == u"--resumo") {
             noValue();
@@ -129,11 +143,15 @@ Options parse(const QStringList& arguments)
         } else if (name == u"--grafico") {
             o.chart = value();
         } else if (name.startsWith(u'-')) {
-            throw UsageError{QStringLiteral("Opção desconhecida: %1").arg(name)};
+            throw UsageError{
+                QStringLiteral("Opção desconhecida: %1").arg(MessageText::value(name))};
         } else {
-            throw UsageError{QStringLiteral("Argumento inesperado: %1").arg(name)};
+            throw UsageError{
+                QStringLiteral("Argumento inesperado: %1").arg(MessageText::value(name))};
         }
     }
+    if (o.help)
+        return o;
     if (resumo && o.detail)
         throw UsageError{QStringLiteral("Escolha --resumo ou --detalhe, não ambos.")};
     if (o.sqlOnly && o.output)
@@ -148,8 +166,9 @@ Options parse(const QStringList& arguments)
         QStringList known;
         for (const OutputFormat& f : outputFormats())
             known << f.extension;
-        throw UsageError{QStringLiteral("Formato de saída não suportado: \"%1\" (use %2).")
-                             .arg(*o.output, known.join(QStringLiteral(", ")))};
+        throw UsageError{
+            QStringLiteral("Formato de saída não suportado: %1 (use %2).")
+                .arg(MessageText::quoted(*o.output), known.join(QStringLiteral(", ")))};
     }
     return o;
 }
@@ -182,7 +201,8 @@ void applyGroups(Options& o, BaseDados& bd)
         for (const Ageing::GroupRow& row : std::as_const(o.request.groups))
             found = found || row.code.compare(code, Qt::CaseInsensitive) == 0;
         if (!found)
-            throw UsageError{QStringLiteral("Grupo desconhecido: \"%1\".").arg(code)};
+            throw UsageError{
+                QStringLiteral("Grupo desconhecido: %1.").arg(MessageText::quoted(code))};
     }
     for (Ageing::GroupRow& row : o.request.groups)
         row.ticked = o.groups->contains(row.code, Qt::CaseInsensitive);
@@ -208,40 +228,47 @@ void writeText(QIODevice& device, const QString& text)
 
 } // namespace
 
+QString usageLine()
+{
+    return QStringLiteral("Utilização: %1 [opções]\n").arg(ProgramName);
+}
+
 QString usage()
 {
     QStringList formats;
     for (const OutputFormat& f : outputFormats())
         formats << f.extension;
-    return QStringLiteral(
-               "Utilização: %1 [opções]\n"
+    return usageLine() +
+           QStringLiteral(
                "Idade de saldos de fornecedores, em CSV separado por ';'.\n"
                "  --config FICHEIRO   ficheiro de configuração (um nome simples fica na pasta\n"
                "                      de configuração do programa; por omissão Tovalune.qor)\n"
                "  --resumo            resumo por fornecedor (por omissão)\n"
                "  --detalhe           detalhe por documento\n"
-               "  --data AAAA-MM-DD   data de referência (por omissão, hoje)\n"
+               "  --data AAAA-MM-DD   data de referência, de 1753-01-01 em diante (por omissão,\n"
+               "                      hoje)\n"
                "  --de CÓDIGO         primeiro fornecedor (por omissão, vazio)\n"
                "  --ate CÓDIGO        último fornecedor (por omissão, zzzzzzz)\n"
                "  --carteiras 1,3     carteiras de 1 a 6 (por omissão 1; vazio: todas)\n"
                "  --grupos G1,G2      grupos de empresa (por omissão, todos)\n"
                "  --sql               escreve a instrução SQL Server e termina, sem ligar\n"
-               "  --saida FICHEIRO    grava no ficheiro (%2) em vez da saída padrão\n"
-               "  --grafico FICHEIRO  desenha também o gráfico das idades no ficheiro (%3)\n"
+               "  --saida FICHEIRO    grava no ficheiro (%1) em vez da saída padrão\n"
+               "  --grafico FICHEIRO  desenha também o gráfico das idades no ficheiro (%2)\n"
                "  --help              esta ajuda\n"
+               "O valor de uma opção é o argumento seguinte, mesmo que comece por \"--\".\n"
                "Estado de saída: 0 escrito, 1 sem informação, 2 argumentos inválidos, 3 erro.\n")
-        .arg(ProgramName, formats.join(QStringLiteral(", ")),
-             ChartFile::extensions().join(QStringLiteral(", ")));
+               .arg(formats.join(QStringLiteral(", ")),
+                    ChartFile::extensions().join(QStringLiteral(", ")));
 }
 
 int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
 {
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        writeText(out, usage());
-        return Written;
-    }
     try {
         Options o = parse(arguments);
+        if (o.help) {
+            writeText(out, usage());
+            return Written;
+        }
         if (o.sqlOnly) {
             assumeGroups(o);
             const SqlText sql =
@@ -252,8 +279,10 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
         // A chart that cannot be written fails before the query runs.
         if (o.chart)
             ChartFile::checkWritable(*o.chart);
-        const auto bd = AbreBaseDados(configFile(o.config), programFolder(),
-                                      CredentialStore::storedPasswordProvider());
+        // Never completes or writes a configuration: a scheduled run must not
+        // quietly fall back on the demonstration database.
+        const auto bd =
+            openConfiguredDatabase(configFile(o.config), CredentialStore::storedPasswordProvider());
         applyGroups(o, *bd);
         const auto rs =
             o.detail ? Ageing::queryDetail(*bd, o.request) : Ageing::querySummary(*bd, o.request);
@@ -271,8 +300,8 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
                 *o.chart);
         return Written;
     } catch (const UsageError& e) {
-        writeText(err, ProgramName + QStringLiteral(": ") + e.message + u'\n' +
-                           QStringLiteral("Use --help para ver as opções.\n"));
+        writeText(err, ProgramName + QStringLiteral(": ") + MessageText::shown(e.message) + u'\n' +
+                           usageLine() + QStringLiteral("Use --help para ver as opções.\n"));
         return Usage;
     } catch (const AppError& e) {
         writeText(err, ProgramName +

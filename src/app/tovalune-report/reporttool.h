@@ -27,7 +27,8 @@ enum Status : int
 // arguments as main receives them, the program name first.
 int run(const QStringList& arguments, QIODevice& out, QIODevice& err);
 
-// The usage text.
+// The usage text, and its first line (repeated after a usage error).
 QString usage();
+QString usageLine();
 
 } // namespace ReportTool

@@ -2,8 +2,10 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/connectionstring.h"
+#include "platform/dataaccess/messagetext.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -161,7 +163,8 @@ void BaseDados::Ligar(const QString& connectionString)
     if (engine == QLatin1String("sqlite")) {
         if (!QFileInfo::exists(database))
             throw AppError(AppError::FileError,
-                           QStringLiteral("A base de dados %1 não existe.").arg(database));
+                           QStringLiteral("A base de dados %1 não existe.")
+                               .arg(MessageText::quoted(QDir::toNativeSeparators(database))));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(database);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -189,7 +192,7 @@ void BaseDados::Ligar(const QString& connectionString)
                 QSqlDatabase::removeDatabase(m_connectionName);
                 throw AppError(AppError::ConnectionFailed,
                                QStringLiteral("Não foi indicada a palavra-passe do utilizador %1.")
-                                   .arg(user));
+                                   .arg(MessageText::value(user)));
             }
             db.setUserName(user);
             db.setPassword(*password);
@@ -206,7 +209,8 @@ void BaseDados::Ligar(const QString& connectionString)
         return;
     }
     throw AppError(AppError::InvalidArgument,
-                   QStringLiteral("Motor de base de dados desconhecido: \"%1\".").arg(engine));
+                   QStringLiteral("Motor de base de dados desconhecido: %1.")
+                       .arg(MessageText::quoted(engine)));
 }
 
 void BaseDados::registerSqliteFunctions()

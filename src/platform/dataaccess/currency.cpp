@@ -1,65 +1,149 @@
 #include "platform/dataaccess/currency.h"
 
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
+
+#include <QVarLengthArray>
 #include <cmath>
+
+namespace {
+
+// More significant digits than this cannot change a value that fits: past
+// 10^15 it overflows, and 40 digits then reach far below the fifth decimal,
+// the only one that rounds.
+constexpr qsizetype MaxSignificantDigits = 40;
+// An exponent this large already puts any non-zero value out of range (or
+// rounds it to 0); larger ones are held at it.
+constexpr int MaxExponent = 100000;
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+AppError notANumber(const QString& shown)
+{
+    return AppError(AppError::TypeMismatch,
+                    QStringLiteral("Tipo de dados incompatível: %1 não é um número.").arg(shown));
+}
+
+} // namespace
+
+void Currency::throwOverflow()
+{
+    throw overflowError();
+}
+
+AppError Currency::overflowError(const QString& what)
+{
+    const QString range = QStringLiteral("o valor sai do intervalo de ±922337203685477.5807");
+    return AppError(AppError::Overflow,
+                    what.isEmpty()
+                        ? QStringLiteral("Capacidade excedida: %1.").arg(range)
+                        : QStringLiteral("Capacidade excedida (%1): %2.").arg(what, range));
+}
+
+Currency Currency::fromUnits(qint64 whole)
+{
+    qint64 r;
+    const bool overflowed = qMulOverflow(whole, Scale, &r);
+    return fromRaw(checked(overflowed, r));
+}
 
 Currency Currency::fromDouble(double value)
 {
-    return fromRaw(qint64(std::llround(value * double(Scale))));
+    if (std::isnan(value))
+        throw notANumber(QStringLiteral("NaN"));
+    const double scaled = std::round(value * double(Scale));
+    // 2^63 is exactly representable; every double below it converts.
+    if (!(std::fabs(scaled) < 9223372036854775808.0))
+        throwOverflow();
+    return fromRaw(checked(false, qint64(scaled)));
 }
 
 std::optional<Currency> Currency::fromString(QStringView text)
 {
     text = text.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    bool negative = false;
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    if (text[0] == u'-' || text[0] == u'+') {
-        negative = text[0] == u'-';
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
         ++i;
     }
-    qint64 whole = 0;
-    qint64 fraction = 0;
-    int fractionDigits = 0;
+    // The value is significant * 10^exponent, significant without leading zeros.
+    QVarLengthArray<char, MaxSignificantDigits> significant;
+    qint64 exponent = 0;
     bool anyDigit = false;
     bool inFraction = false;
-    for (; i < text.size(); ++i) {
+    for (; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'.' && !inFraction) {
             inFraction = true;
             continue;
         }
-        if (!c.isDigit())
-            return std::nullopt;
+        if (!isAsciiDigit(c))
+            break;
         anyDigit = true;
-        const int digit = c.digitValue();
-        if (inFraction) {
-            if (fractionDigits == 4) {
-                // A fifth decimal rounds; the rest are ignored.
-                if (digit >= 5)
-                    ++fraction;
-                for (++i; i < text.size(); ++i)
-                    if (!text[i].isDigit())
-                        return std::nullopt;
-                break;
-            }
-            fraction = fraction * 10 + digit;
-            ++fractionDigits;
-        } else {
-            if (whole > (INT64_MAX / Scale) / 10)
-                return std::nullopt;
-            whole = whole * 10 + digit;
+        const char digit = char(c.unicode());
+        if (significant.isEmpty() && digit == '0') {
+            if (inFraction)
+                --exponent;
+            continue;
+        }
+        if (significant.size() < MaxSignificantDigits) {
+            significant.append(digit);
+            if (inFraction)
+                --exponent;
+        } else if (!inFraction) {
+            ++exponent; // a whole digit too many: its place still counts
         }
     }
     if (!anyDigit)
         return std::nullopt;
-    for (; fractionDigits < 4; ++fractionDigits)
-        fraction *= 10;
-    // INT64_MIN stays out of range: recordsets use it as their null marker.
-    if (whole > (INT64_MAX - fraction) / Scale)
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+            negativeExponent = text[i] == u'-';
+            ++i;
+        }
+        if (i >= n || !isAsciiDigit(text[i]))
+            return std::nullopt;
+        int e = 0;
+        for (; i < n && isAsciiDigit(text[i]); ++i)
+            e = std::min(MaxExponent, e * 10 + (text[i].unicode() - u'0'));
+        exponent += negativeExponent ? -e : e;
+    }
+    if (i != n)
         return std::nullopt;
-    const qint64 raw = whole * Scale + fraction;
-    return fromRaw(negative ? -raw : raw);
+    if (significant.isEmpty())
+        return Currency();
+
+    // In ten-thousandths: significant * 10^shift.
+    const qint64 shift = exponent + 4;
+    const qsizetype length = significant.size();
+    // At least 10^(length - 1 + shift): from 10^19 on it cannot fit.
+    if (length - 1 + shift >= 19)
+        throwOverflow();
+    quint64 raw = 0;
+    if (shift >= 0) {
+        for (char d : significant)
+            raw = raw * 10 + quint64(d - '0');
+        for (qint64 k = 0; k < shift; ++k)
+            raw *= 10;
+    } else {
+        const qint64 kept = length + shift; // digits left of the rounding one
+        for (qint64 k = 0; k < kept; ++k)
+            raw = raw * 10 + quint64(significant[k] - '0');
+        const char rounding = kept >= 0 ? significant[kept] : '0';
+        if (rounding >= '5')
+            ++raw;
+    }
+    if (raw > quint64(MaxRaw))
+        throwOverflow();
+    const qint64 value = qint64(raw);
+    return fromRaw(negative ? -value : value);
 }
 
 Currency Currency::fromVariant(const QVariant& value)
@@ -67,25 +151,38 @@ Currency Currency::fromVariant(const QVariant& value)
     if (value.isNull() || !value.isValid())
         return {};
     switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
     case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
         return fromUnits(value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong u = value.toULongLong();
+        if (u > qulonglong(INT64_MAX))
+            throwOverflow();
+        return fromUnits(qint64(u));
+    }
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(value.toDouble());
     case QMetaType::QString:
-    case QMetaType::QByteArray:
-        if (auto c = fromString(value.toString()))
+    case QMetaType::QByteArray: {
+        const QString text = value.toString();
+        if (auto c = fromString(text))
             return *c;
-        return {};
+        throw notANumber(MessageText::quoted(text));
+    }
     default:
         if (value.metaType() == QMetaType::fromType<Currency>())
             return value.value<Currency>();
-        return fromDouble(value.toDouble());
+        throw notANumber(MessageText::quoted(value.toString()));
     }
 }
 

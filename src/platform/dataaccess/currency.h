@@ -4,18 +4,24 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <QtNumeric>
 #include <compare>
 #include <cstdint>
 #include <optional>
 
+class AppError;
+
 // Fixed-point amount with four decimals held in a 64-bit integer, so that sums
 // are exact (a million 0.10s add up to 100000.0000, not 99999.9999...).
 // The range is +-922337203685477.5807; the raw value INT64_MIN is reserved
-// (recordsets mark a null amount with it).
+// (recordsets mark a null amount with it). Every conversion and every sum
+// checks the range: past it, AppError Overflow ("Capacidade excedida"),
+// never a wrapped figure.
 class Currency
 {
 public:
     static constexpr qint64 Scale = 10000;
+    static constexpr qint64 MaxRaw = INT64_MAX; // the smallest is -MaxRaw
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(qint64 tenThousandths)
@@ -24,13 +30,16 @@ public:
         c.m_raw = tenThousandths;
         return c;
     }
-    static constexpr Currency fromUnits(qint64 whole) { return fromRaw(whole * Scale); }
+    static Currency fromUnits(qint64 whole);
     // Rounds to the nearest ten-thousandth, halves away from zero.
     static Currency fromDouble(double value);
-    // Decimal text with an optional sign and at most four decimals after a '.';
-    // anything else gives nullopt.
+    // A plain number: optional sign, digits with at most one '.', optional
+    // exponent ("1.5E+2"), blanks around; read exactly, decimals past the
+    // fourth rounded half away from zero. Anything else gives nullopt; a
+    // number past the range throws Overflow.
     static std::optional<Currency> fromString(QStringView text);
-    // Null or invalid gives 0; numbers, decimal text and Currency convert.
+    // Null gives 0; numbers, plain-number text and Currency convert; any
+    // other value throws TypeMismatch, a number past the range Overflow.
     static Currency fromVariant(const QVariant& value);
 
     constexpr qint64 raw() const { return m_raw; }
@@ -39,24 +48,50 @@ public:
     // rounded half away from zero: 1234.5 -> "1234.5000".
     QString toString(int decimals = 4) const;
 
-    constexpr Currency operator-() const { return fromRaw(-m_raw); }
-    constexpr Currency& operator+=(Currency o)
+    Currency operator-() const
     {
-        m_raw += o.m_raw;
+        if (m_raw == INT64_MIN)
+            throwOverflow();
+        return fromRaw(-m_raw);
+    }
+    Currency& operator+=(Currency o)
+    {
+        qint64 r;
+        const bool overflowed = qAddOverflow(m_raw, o.m_raw, &r);
+        m_raw = checked(overflowed, r);
         return *this;
     }
-    constexpr Currency& operator-=(Currency o)
+    Currency& operator-=(Currency o)
     {
-        m_raw -= o.m_raw;
+        qint64 r;
+        const bool overflowed = qSubOverflow(m_raw, o.m_raw, &r);
+        m_raw = checked(overflowed, r);
         return *this;
     }
-    friend constexpr Currency operator+(Currency a, Currency b) { return a += b; }
-    friend constexpr Currency operator-(Currency a, Currency b) { return a -= b; }
-    friend constexpr Currency operator*(Currency a, qint64 k) { return fromRaw(a.m_raw * k); }
+    friend Currency operator+(Currency a, Currency b) { return a += b; }
+    friend Currency operator-(Currency a, Currency b) { return a -= b; }
+    friend Currency operator*(Currency a, qint64 k)
+    {
+        qint64 r;
+        const bool overflowed = qMulOverflow(a.m_raw, k, &r);
+        return fromRaw(checked(overflowed, r));
+    }
     friend constexpr auto operator<=>(Currency, Currency) = default;
     constexpr bool isZero() const { return m_raw == 0; }
 
+    // The range error: "Capacidade excedida", naming what overflowed when
+    // given ("V30 do fornecedor \"A01\""), and the range.
+    static AppError overflowError(const QString& what = QString());
+
 private:
+    [[noreturn]] static void throwOverflow();
+    static qint64 checked(bool overflowed, qint64 raw)
+    {
+        if (overflowed || raw == INT64_MIN)
+            throwOverflow();
+        return raw;
+    }
+
     qint64 m_raw = 0;
 };
 

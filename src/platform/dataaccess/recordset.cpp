@@ -1,6 +1,7 @@
 #include "platform/dataaccess/recordset.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 
 #include <cstring>
 
@@ -9,9 +10,52 @@ namespace {
 constexpr qint64 NullSentinel = INT64_MIN;
 constexpr quint32 NullLength = 0xFFFFFFFFu;
 
-AppError typeMismatch(const FieldInfo& f)
+AppError typeMismatch(const FieldInfo& f, const QString& why)
 {
-    return AppError(13, QStringLiteral("Tipo de dados incompatível no campo %1.").arg(f.name));
+    return AppError(AppError::TypeMismatch,
+                    QStringLiteral("Tipo de dados incompatível no campo %1: %2.").arg(f.name, why));
+}
+
+AppError notAnAmount(const FieldInfo& f, QStringView text)
+{
+    return typeMismatch(f, MessageText::quoted(text) + QStringLiteral(" não é um número"));
+}
+
+// An amount from a value of any kind, the field named when it is no number
+// or lies past the Currency range.
+Currency amountOf(const FieldInfo& f, const QVariant& v)
+{
+    try {
+        return Currency::fromVariant(v);
+    } catch (const AppError& e) {
+        if (e.number() == AppError::Overflow)
+            throw Currency::overflowError(QStringLiteral("campo %1").arg(f.name));
+        if (e.number() == AppError::TypeMismatch)
+            throw notAnAmount(f, v.toString());
+        throw;
+    }
+}
+
+Currency amountOf(const FieldInfo& f, QStringView text)
+{
+    std::optional<Currency> c;
+    try {
+        c = Currency::fromString(text);
+    } catch (const AppError&) {
+        throw Currency::overflowError(QStringLiteral("campo %1").arg(f.name));
+    }
+    if (!c)
+        throw notAnAmount(f, text);
+    return *c;
+}
+
+Currency unitsOf(const FieldInfo& f, qint64 whole)
+{
+    try {
+        return Currency::fromUnits(whole);
+    } catch (const AppError&) {
+        throw Currency::overflowError(QStringLiteral("campo %1").arg(f.name));
+    }
 }
 
 // Text of many cells kept in large blocks of UTF-16, so that a value costs its
@@ -147,10 +191,7 @@ public:
     virtual bool isNull(qsizetype row) const = 0;
     virtual QVariant get(qsizetype row) const = 0;
     virtual void set(qsizetype row, const QVariant& v) = 0;
-    virtual Currency currency(qsizetype row) const
-    {
-        return Currency::fromVariant(get(row));
-    }
+    virtual Currency currency(qsizetype row) const { return amountOf(m_info, get(row)); }
     virtual QString text(qsizetype row) const
     {
         const QVariant v = get(row);
@@ -202,14 +243,7 @@ public:
             m_values[size_t(row)] = NullSentinel;
             return;
         }
-        if (v.metaType().id() == QMetaType::QString) {
-            const auto c = Currency::fromString(v.toString());
-            if (!c)
-                throw typeMismatch(m_info);
-            m_values[size_t(row)] = c->raw();
-            return;
-        }
-        m_values[size_t(row)] = Currency::fromVariant(v).raw();
+        m_values[size_t(row)] = amountOf(m_info, v).raw();
     }
     Currency currency(qsizetype row) const override
     {
@@ -236,7 +270,8 @@ public:
         }
         QDateTime dt;
         if (!toDateTime(v, dt))
-            throw typeMismatch(m_info);
+            throw typeMismatch(m_info, MessageText::quoted(v.toString()) +
+                                           QStringLiteral(" não é uma data"));
         m_values[size_t(row)] = toMsecs(dt);
     }
     QDateTime date(qsizetype row) const override
@@ -353,13 +388,15 @@ public:
         switch (c.kind) {
         case Int:
         case Bool:
-            return Currency::fromUnits(c.i);
+            return unitsOf(m_info, c.i);
         case Double:
-            return Currency::fromDouble(c.d);
+            return amountOf(m_info, QVariant(c.d));
         case Money:
             return Currency::fromRaw(c.i);
         case Text:
-            return Currency::fromString(m_pool.view(c.t, c.length)).value_or(Currency());
+            return amountOf(m_info, m_pool.view(c.t, c.length));
+        case Date:
+            return amountOf(m_info, get(row));
         default:
             return {};
         }
@@ -387,10 +424,16 @@ public:
         if (v.isNull())
             return;
         switch (v.metaType().id()) {
+        case QMetaType::ULongLong:
+            // Past the signed range: kept as its exact digits.
+            if (v.toULongLong() > quint64(INT64_MAX)) {
+                setText(row, v.toString());
+                return;
+            }
+            Q_FALLTHROUGH();
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Char:

@@ -1,5 +1,7 @@
 #include "platform/grid/gridformat.h"
 
+#include "platform/dataaccess/apperror.h"
+
 namespace GridFormat {
 
 namespace {
@@ -171,7 +173,12 @@ QString formatValue(const QVariant& value, GridColumnType type, QStringView patt
         return {};
     switch (type) {
     case GridColumnType::Currency: {
-        const Currency c = Currency::fromVariant(value);
+        Currency c;
+        try {
+            c = Currency::fromVariant(value);
+        } catch (const AppError&) {
+            return value.toString(); // not an amount: shown as it is
+        }
         if (!pattern.isEmpty())
             return formatNumber(c, pattern, locale);
         QString text = c.toString(4);

@@ -1,6 +1,7 @@
 #include "platform/lookup/keysequence.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,8 +14,9 @@ namespace {
 
 AppError invalidKeys(QStringView keys)
 {
-    return AppError(AppError::InvalidArgument,
-                    QStringLiteral("Sequência de teclas inválida: \"%1\".").arg(keys));
+    return AppError(
+        AppError::InvalidArgument,
+        QStringLiteral("Sequência de teclas inválida: %1.").arg(MessageText::quoted(keys)));
 }
 
 struct NamedKey

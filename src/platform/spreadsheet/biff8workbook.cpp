@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/biff8workbook.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -147,8 +148,9 @@ QByteArray xf(quint16 font, quint16 numberFormat, bool style, quint8 alignment, 
 Biff8Workbook::Biff8Workbook(QString sheetName) : m_sheetName(std::move(sheetName))
 {
     if (m_sheetName.isEmpty() || m_sheetName.size() > 31)
-        throw AppError(AppError::InvalidArgument,
-                       QStringLiteral("Nome de folha inválido: \"%1\"").arg(m_sheetName));
+        throw AppError(
+            AppError::InvalidArgument,
+            QStringLiteral("Nome de folha inválido: %1").arg(MessageText::quoted(m_sheetName)));
 }
 
 int Biff8Workbook::addFormat(const SheetFormat& format)

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/spreadsheetexport.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/biff8workbook.h"
 #include "platform/spreadsheet/compoundfile.h"
@@ -8,8 +9,8 @@
 #include "platform/spreadsheet/spreadsheetgrid.h"
 #include "platform/spreadsheet/xlsxworkbook.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -25,16 +26,21 @@ void writeXls(const GridContent& grid, QSaveFile& target)
 }
 
 // libxlsxwriter writes to a file of its own; that file is then copied
-// through the save file, which puts it in place only when complete.
+// through the save file, which puts it in place only when complete. Its file
+// and its working files live beside the target, never in the system's
+// temporary folder, and a handled failure removes them.
 void writeXlsx(const GridContent& grid, const QList<ColumnChartSheet>& charts,
                QSaveFile& target)
 {
-    QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tovalune-XXXXXX.xlsx"));
+    const QFileInfo info(target.fileName());
+    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                             QStringLiteral(".XXXXXX"));
     if (!temporary.open())
-        throw SpreadsheetFile::writeError(temporary);
+        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), target.fileName(),
+                                     MessageText::fileReason(temporary));
     temporary.close();
 
-    XlsxWorkbook book(temporary.fileName());
+    XlsxWorkbook book(temporary.fileName(), info.absolutePath());
     SpreadsheetGrid::write(grid, book);
     for (const ColumnChartSheet& chart : charts)
         book.addColumnChartSheet(chart);

@@ -1,8 +1,8 @@
 #include "platform/spreadsheet/spreadsheetfile.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 
-#include <QDir>
 #include <QFileDevice>
 #include <QSaveFile>
 
@@ -10,15 +10,11 @@ namespace SpreadsheetFile {
 
 AppError writeError(const QIODevice& device)
 {
-    const auto* file = qobject_cast<const QFileDevice*>(&device);
-    const QString name = file ? QDir::toNativeSeparators(file->fileName()) : QString();
-    QString reason = device.errorString();
-    if (reason.isEmpty())
-        reason = QStringLiteral("erro desconhecido");
-    return AppError(AppError::FileError,
-                    name.isEmpty()
-                        ? QStringLiteral("Não foi possível gravar: %1").arg(reason)
-                        : QStringLiteral("Não foi possível gravar %1: %2").arg(name, reason));
+    if (const auto* file = qobject_cast<const QFileDevice*>(&device))
+        return MessageText::fileError(QStringLiteral("Não foi possível gravar"), *file);
+    return AppError(
+        AppError::FileError,
+        QStringLiteral("Não foi possível gravar: %1.").arg(MessageText::lastSystemReason().text));
 }
 
 void open(QSaveFile& file)

@@ -1,39 +1,51 @@
 #include "platform/spreadsheet/xlsxworkbook.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 
-#include <QDir>
 #include <QFile>
 #include <xlsxwriter.h>
 
 namespace {
 
-// libxlsxwriter reports errors by number; they become ours with its text.
-void check(lxw_error error)
+// libxlsxwriter reports errors by number; they become ours with its text,
+// or the system's reason where a file failed.
+void check(lxw_error error, const QString& path = QString())
 {
-    if (error != LXW_NO_ERROR)
-        throw AppError(AppError::FileError, QStringLiteral("Erro ao criar o livro .xlsx: %1")
-                                                .arg(QString::fromUtf8(lxw_strerror(error))));
+    if (error == LXW_NO_ERROR)
+        return;
+    const bool fileFailed = error == LXW_ERROR_CREATING_XLSX_FILE ||
+                            error == LXW_ERROR_CREATING_TMPFILE ||
+                            error == LXW_ERROR_ZIP_FILE_OPERATION;
+    const MessageText::Reason reason = MessageText::lastSystemReason();
+    if (fileFailed && !path.isEmpty() && reason.cause != MessageText::Reason::Other)
+        throw MessageText::fileError(QStringLiteral("Não foi possível gravar o livro"), path,
+                                     reason);
+    throw AppError(AppError::FileError, QStringLiteral("Erro ao criar o livro .xlsx: %1")
+                                            .arg(QString::fromUtf8(lxw_strerror(error))));
 }
 
 } // namespace
 
-XlsxWorkbook::XlsxWorkbook(const QString& filePath, const QString& sheetName)
-    : m_filePath(filePath), m_sheetName(sheetName.toUtf8())
+XlsxWorkbook::XlsxWorkbook(const QString& filePath, const QString& workingFolder,
+                           const QString& sheetName)
+    : m_filePath(filePath), m_sheetName(sheetName.toUtf8()),
+      m_workingFolder(QFile::encodeName(workingFolder))
 {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = m_workingFolder.isEmpty() ? nullptr : m_workingFolder.data();
     m_workbook = workbook_new_opt(QFile::encodeName(filePath).constData(), &options);
     if (!m_workbook)
-        throw AppError(AppError::FileError,
-                       QStringLiteral("Não foi possível criar o livro .xlsx %1")
-                           .arg(QDir::toNativeSeparators(filePath)));
+        throw MessageText::fileError(QStringLiteral("Não foi possível criar o livro"), filePath,
+                                     MessageText::lastSystemReason());
     m_sheet = workbook_add_worksheet(m_workbook, m_sheetName.constData());
     if (!m_sheet) {
         lxw_workbook_free(m_workbook);
         m_workbook = nullptr;
-        throw AppError(AppError::InvalidArgument,
-                       QStringLiteral("Nome de folha inválido: \"%1\"").arg(sheetName));
+        throw AppError(
+            AppError::InvalidArgument,
+            QStringLiteral("Nome de folha inválido: %1").arg(MessageText::quoted(sheetName)));
     }
 }
 
@@ -146,5 +158,5 @@ void XlsxWorkbook::close()
 {
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr; // closing frees it, whatever the outcome
-    check(workbook_close(workbook));
+    check(workbook_close(workbook), m_filePath);
 }

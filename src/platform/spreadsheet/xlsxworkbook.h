@@ -12,15 +12,16 @@ struct lxw_worksheet;
 struct lxw_format;
 
 // An OOXML workbook (.xlsx) with one worksheet, written by libxlsxwriter in
-// its constant-memory mode: each finished row goes to a temporary file, so
+// its constant-memory mode: each finished row goes to a working file, so
 // memory does not grow with the number of rows. Texts are written inline.
 //
-// libxlsxwriter writes to a path of its own choosing on close(); the caller
-// moves the file into place.
+// libxlsxwriter writes filePath itself on close(); the caller moves the file
+// into place. Its working files go to workingFolder (the system's temporary
+// folder when empty), and are gone once it has finished.
 class XlsxWorkbook final : public SheetSink
 {
 public:
-    explicit XlsxWorkbook(const QString& filePath,
+    explicit XlsxWorkbook(const QString& filePath, const QString& workingFolder = QString(),
                           const QString& sheetName = QStringLiteral("Folha1"));
     ~XlsxWorkbook() override;
     XlsxWorkbook(const XlsxWorkbook&) = delete;
@@ -47,6 +48,7 @@ private:
 
     QString m_filePath;
     QByteArray m_sheetName;
+    QByteArray m_workingFolder; // libxlsxwriter keeps a pointer to it
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     std::vector<lxw_format*> m_formats;

@@ -1,8 +1,8 @@
 #include "platform/viewer/gridpdf.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 
-#include <QDir>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -49,11 +49,8 @@ void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fro
 void writePdf(const GridPageLayout& layout, const QString& path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw AppError(AppError::FileError,
-                       QStringLiteral("Não foi possível gravar %1: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(layout.settings().pageLayout());
@@ -68,11 +65,8 @@ void writePdf(const GridPageLayout& layout, const QString& path)
             throw;
         }
     }
-    if (!file.commit()) {
-        throw AppError(AppError::FileError,
-                       QStringLiteral("Não foi possível gravar %1: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    if (!file.commit())
+        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
 }
 
 void writeGridPdf(const GridContent& content, const GridPrintSettings& settings,

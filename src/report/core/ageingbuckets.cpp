@@ -90,6 +90,11 @@ QString dayDifference(QStringView alias)
     return QStringLiteral("datediff (day,%1.DataVenc ,").arg(alias);
 }
 
+QDate earliestReferenceDate()
+{
+    return QDate(1753, 1, 1);
+}
+
 SqlText referenceDateLiteral(QDate referenceDate)
 {
     return SqlText().date(referenceDate);

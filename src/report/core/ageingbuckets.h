@@ -88,6 +88,9 @@ QString signedAmount(QStringView alias);
 // "datediff (day,p.DataVenc ," for the given alias: the reference date follows.
 QString dayDifference(QStringView alias);
 
+// The earliest reference date: SQL Server's DATETIME starts on 1753-01-01.
+QDate earliestReferenceDate();
+
 // The reference date R as the statements write it; the SQL Server spelling is
 // CONVERT(DATETIME, 'yyyy-MM-dd 00:00:00', 102). Only the calendar date counts.
 SqlText referenceDateLiteral(QDate referenceDate);

@@ -23,6 +23,10 @@ void requireDate(QDate date)
     if (!date.isValid())
         throw AppError(AppError::InvalidArgument,
                        QStringLiteral("A data de referência não é válida."));
+    if (date < earliestReferenceDate())
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("A data de referência não pode ser anterior a %1.")
+                           .arg(earliestReferenceDate().toString(QStringLiteral("dd-MM-yyyy"))));
 }
 
 // The base conditions of both statements, then the portfolio and the group

@@ -1,10 +1,12 @@
 #include "report/core/ageingrecordsets.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 #include "report/core/ageingbuckets.h"
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace Ageing {
 
@@ -55,6 +57,30 @@ void copyDate(const Recordset& query, qsizetype r, int qf, Recordset& rs, qsizet
     rs.setValueAt(row, f, date.isValid() ? QVariant(date) : query.valueAt(r, qf));
 }
 
+// A query row as a message names it: its supplier and, in the detail, its document.
+QString rowName(const Recordset& query, qsizetype r, int qTerceiro, int qIdDoc = -1)
+{
+    QString name =
+        QStringLiteral("do fornecedor %1").arg(MessageText::quoted(query.textAt(r, qTerceiro)));
+    if (qIdDoc >= 0)
+        name += QStringLiteral(", documento %1").arg(MessageText::quoted(query.textAt(r, qIdDoc)));
+    return name;
+}
+
+// An amount error of the loops again, naming the field and the row it arose in
+// ("V30 do fornecedor \"B\"", "Total da linha TOTAL").
+[[noreturn]] void rethrowNamed(const AppError& error, QStringView field, const QString& row)
+{
+    const QString what = field.toString() + u' ' + row;
+    if (error.number() == AppError::Overflow)
+        throw Currency::overflowError(what);
+    if (error.number() == AppError::TypeMismatch)
+        throw AppError(error.number(), QStringLiteral("%1 (%2)").arg(error.description(), what));
+    throw error;
+}
+
+const QString TotalRowName = QStringLiteral("da linha TOTAL");
+
 } // namespace
 
 Recordset CriarRsResumo()
@@ -98,17 +124,21 @@ Currency percentOf(Currency amount, Currency total)
     if (total.isZero())
         return {};
     const double share = amount.toDouble() / total.toDouble() * 100.0;
+    // A share past the amount range (a tiny total of large opposite amounts)
+    // cannot be shown as one.
+    if (!(std::fabs(share) < 1e15))
+        throw Currency::overflowError();
     // Fixed notation rounds the exact binary value to two decimals, an exact
     // half to the even neighbour, independently of the locale.
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, share, std::chars_format::fixed, 2);
-    if (result.ec != std::errc())
-        throw AppError(AppError::InvalidArgument, QStringLiteral("Percentagem fora dos limites."));
     const auto value =
-        Currency::fromString(QString::fromLatin1(buffer, qsizetype(result.ptr - buffer)));
+        result.ec == std::errc()
+            ? Currency::fromString(QString::fromLatin1(buffer, qsizetype(result.ptr - buffer)))
+            : std::nullopt;
     if (!value)
-        throw AppError(AppError::InvalidArgument, QStringLiteral("Percentagem fora dos limites."));
+        throw Currency::overflowError();
     return *value;
 }
 
@@ -133,11 +163,20 @@ Recordset summaryFromQuery(Recordset& query)
         const qsizetype r = query.currentRow();
         std::array<Currency, BucketCount> amount{};
         Currency sum, vencido, porVencer;
-        for (int i = 0; i < BucketCount; ++i) {
-            amount[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
-            sum += amount[size_t(i)];
-            (buckets()[size_t(i)].side == BucketSide::Overdue ? vencido : porVencer) +=
-                amount[size_t(i)];
+        QStringView field; // the amount being read or added, for an error
+        try {
+            for (int i = 0; i < BucketCount; ++i) {
+                const AgeingBucket& bucket = buckets()[size_t(i)];
+                field = bucket.field;
+                amount[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
+                field = Total.field;
+                sum += amount[size_t(i)];
+                const bool overdue = bucket.side == BucketSide::Overdue;
+                field = overdue ? Vencido.field : PorVencer.field;
+                (overdue ? vencido : porVencer) += amount[size_t(i)];
+            }
+        } catch (const AppError& e) {
+            rethrowNamed(e, field, rowName(query, r, qTerceiro));
         }
         if (sum.isZero())
             continue;
@@ -145,14 +184,23 @@ Recordset summaryFromQuery(Recordset& query)
         rs.setValueAt(row, fFornec, query.valueAt(r, qTerceiro));
         rs.setValueAt(row, fNome, query.valueAt(r, qNome));
         rs.setCurrencyAt(row, fTotal, sum);
-        runningTotal += sum;
         rs.setCurrencyAt(row, fVencido, vencido);
-        runningVencido += vencido;
         rs.setCurrencyAt(row, fPorVencer, porVencer);
-        runningPorVencer += porVencer;
-        for (int i = 0; i < BucketCount; ++i) {
+        for (int i = 0; i < BucketCount; ++i)
             rs.setCurrencyAt(row, fBucket[size_t(i)], amount[size_t(i)]);
-            runningBucket[size_t(i)] += amount[size_t(i)];
+        try {
+            field = Total.field;
+            runningTotal += sum;
+            field = Vencido.field;
+            runningVencido += vencido;
+            field = PorVencer.field;
+            runningPorVencer += porVencer;
+            for (int i = 0; i < BucketCount; ++i) {
+                field = buckets()[size_t(i)].field;
+                runningBucket[size_t(i)] += amount[size_t(i)];
+            }
+        } catch (const AppError& e) {
+            rethrowNamed(e, field, TotalRowName);
         }
     }
 
@@ -171,11 +219,20 @@ Recordset summaryFromQuery(Recordset& query)
     rs.setTextAt(percentRow, fFornec, QStringLiteral(""));
     rs.setTextAt(percentRow, fNome, QStringLiteral("%"));
     rs.setCurrencyAt(percentRow, fTotal, Currency::fromUnits(100));
-    rs.setCurrencyAt(percentRow, fVencido, percentOf(runningVencido, runningTotal));
-    rs.setCurrencyAt(percentRow, fPorVencer, percentOf(runningPorVencer, runningTotal));
-    for (int i = 0; i < BucketCount; ++i)
-        rs.setCurrencyAt(percentRow, fBucket[size_t(i)],
-                         percentOf(runningBucket[size_t(i)], runningTotal));
+    QStringView field;
+    try {
+        field = Vencido.field;
+        rs.setCurrencyAt(percentRow, fVencido, percentOf(runningVencido, runningTotal));
+        field = PorVencer.field;
+        rs.setCurrencyAt(percentRow, fPorVencer, percentOf(runningPorVencer, runningTotal));
+        for (int i = 0; i < BucketCount; ++i) {
+            field = buckets()[size_t(i)].field;
+            rs.setCurrencyAt(percentRow, fBucket[size_t(i)],
+                             percentOf(runningBucket[size_t(i)], runningTotal));
+        }
+    } catch (const AppError& e) {
+        rethrowNamed(e, field, QStringLiteral("da linha %"));
+    }
 
     rs.MoveFirst();
     return rs;
@@ -205,9 +262,17 @@ Recordset detailFromQuery(Recordset& query)
         const qsizetype r = query.currentRow();
         std::array<Currency, BucketCount> amount{};
         Currency sum;
-        for (int i = 0; i < BucketCount; ++i) {
-            amount[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
-            sum += amount[size_t(i)];
+        QStringView field; // the amount being read or added, for an error
+        try {
+            for (int i = 0; i < BucketCount; ++i) {
+                field = buckets()[size_t(i)].field;
+                amount[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
+                // The line's own sum only decides whether it is shown.
+                field = Total.field;
+                sum += amount[size_t(i)];
+            }
+        } catch (const AppError& e) {
+            rethrowNamed(e, field, rowName(query, r, qTerceiro, qIdDoc));
         }
         if (sum.isZero())
             continue;
@@ -220,9 +285,15 @@ Recordset detailFromQuery(Recordset& query)
         copyText(query, r, qIdDoc, query.textAt(r, qIdDoc), rs, row, fIdDoc);
         copyDate(query, r, qData, rs, row, fData);
         copyDate(query, r, qDataVenc, rs, row, fDataVenc);
-        for (int i = 0; i < BucketCount; ++i) {
+        for (int i = 0; i < BucketCount; ++i)
             rs.setCurrencyAt(row, fBucket[size_t(i)], amount[size_t(i)]);
-            runningBucket[size_t(i)] += amount[size_t(i)];
+        try {
+            for (int i = 0; i < BucketCount; ++i) {
+                field = buckets()[size_t(i)].field;
+                runningBucket[size_t(i)] += amount[size_t(i)];
+            }
+        } catch (const AppError& e) {
+            rethrowNamed(e, field, TotalRowName);
         }
     }
 

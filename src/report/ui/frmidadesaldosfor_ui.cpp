@@ -3,6 +3,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
+#include "report/core/ageingbuckets.h"
 #include "report/core/resultgridlayout.h"
 
 #include <QApplication>
@@ -152,6 +153,8 @@ void frmIdadeSaldosForUi::setupLimites(QDialog* window)
     DTPicker1->setFont(font(QStringLiteral("Arial"), 8.25));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    // No earlier date reaches the database: SQL Server's DATETIME starts there.
+    DTPicker1->setMinimumDate(Ageing::earliestReferenceDate());
     place(DTPicker1, 1800, 180, 1185, 315);
     // Our fonts are wider than the designed ones: grow to the right (there is
     // room in the frame) rather than clip the year behind the drop-down button.

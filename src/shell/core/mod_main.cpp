@@ -1,5 +1,6 @@
 #include "shell/core/mod_main.h"
 
+#include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/systemservices.h"
@@ -41,19 +42,10 @@ QString programFolder()
     return folder;
 }
 
-std::unique_ptr<BaseDados> AbreBaseDados(const QString& ficheiroConfig,
-                                         const QString& programFolder,
-                                         PasswordProvider passwordProvider)
-{
-    ConfigLigacao config;
-    config.setFile(ficheiroConfig);
-    if (config.setting(1).isEmpty() || config.setting(2).isEmpty() || config.setting(3).isEmpty()) {
-        config.setCatalogueFile(programFolder + QDir::separator() +
-                                QDir::toNativeSeparators(CatalogueFile));
-        config.setCompletionSwitch(true);
-        config.completar();
-    }
+namespace {
 
+std::unique_ptr<BaseDados> connect(const ConfigLigacao& config, PasswordProvider passwordProvider)
+{
     StringLigacao connection;
     connection.setProvider(Provider);
     connection.setNumericOption(1);
@@ -64,6 +56,63 @@ std::unique_ptr<BaseDados> AbreBaseDados(const QString& ficheiroConfig,
     bd->setPasswordProvider(std::move(passwordProvider));
     bd->Ligar(connection.connectionString());
     return bd;
+}
+
+// Where a file of the program's folder is saved when that folder cannot be
+// written: the same name under the per-user settings folder. Empty for a file
+// elsewhere.
+QString fallbackFor(const QString& ficheiroConfig, const QString& programFolder)
+{
+    const QString prefix = programFolder + QDir::separator();
+    if (!ficheiroConfig.startsWith(prefix))
+        return {};
+    const PastasSistema folders;
+    return folders.baseFolder() + QDir::separator() + SettingsSubfolder + QDir::separator() +
+           ficheiroConfig.mid(prefix.size());
+}
+
+} // namespace
+
+std::unique_ptr<BaseDados> AbreBaseDados(const QString& ficheiroConfig,
+                                         const QString& programFolder,
+                                         PasswordProvider passwordProvider,
+                                         std::function<void(const AppError&)> loginFailed)
+{
+    auto tryConnect = [&](const ConfigLigacao& c) {
+        try {
+            return connect(c, passwordProvider);
+        } catch (const AppError& e) {
+            if (loginFailed)
+                loginFailed(e);
+            throw;
+        }
+    };
+
+    ConfigLigacao config;
+    config.setFile(ficheiroConfig);
+    if (config.problem())
+        throw *config.problem();
+    std::unique_ptr<BaseDados> tried;
+    if (config.isBlank()) {
+        config.setCatalogueFile(programFolder + QDir::separator() +
+                                QDir::toNativeSeparators(CatalogueFile));
+        config.setFallbackFile(fallbackFor(ficheiroConfig, programFolder));
+        // The connection that proved the settings is the program's connection.
+        config.setConnectionCheck([&](const ConfigLigacao& c) { tried = tryConnect(c); });
+        config.setCompletionSwitch(true);
+        config.completar();
+    }
+    config.requireComplete();
+    return tried ? std::move(tried) : tryConnect(config);
+}
+
+std::unique_ptr<BaseDados> openConfiguredDatabase(const QString& ficheiroConfig,
+                                                  PasswordProvider passwordProvider)
+{
+    ConfigLigacao config;
+    config.setFile(ficheiroConfig);
+    config.requireComplete();
+    return connect(config, std::move(passwordProvider));
 }
 
 QString versionNumber(int major, int minor, int revision)

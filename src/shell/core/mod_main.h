@@ -4,8 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class AppError;
+class ConfigLigacao;
 class SistemaFicheiros;
 
 // Start-up of the program, without widgets: where the configuration file is,
@@ -25,13 +28,26 @@ QString deriveConfigFile(const QString& commandLineText, const QString& baseFold
 // The folder of the executable, native separators, no trailing one.
 QString programFolder();
 
-// Reads settings 1-3 of the configuration file; when one of them is empty it
-// runs the completion step once with the catalogue programFolder/Catalogos/bd.sql.
-// Then builds the connection string and opens the connection. The password of a
-// SQL Server login comes from passwordProvider. Throws AppError.
+// The program's connection. Reads the configuration file; one that does not
+// exist or holds none of settings 1-3 is completed once (catalogue
+// programFolder/Catalogos/bd.sql): the user is asked, SQL Server details are
+// tried before they are saved, and "Cancelar" ends with AppError Cancelled and
+// nothing written. A file that is incomplete or unusable in any other way is
+// an error naming the file and what is wrong, and stays as it is. When the
+// file lies in the program's folder and that cannot be written, the completed
+// file goes to the per-user settings folder (baseFolder/Velkor). Then opens
+// the connection; the password of a SQL Server login comes from
+// passwordProvider, and loginFailed hears of every failed login. Throws AppError.
 std::unique_ptr<BaseDados> AbreBaseDados(const QString& ficheiroConfig,
                                          const QString& programFolder,
-                                         PasswordProvider passwordProvider = {});
+                                         PasswordProvider passwordProvider = {},
+                                         std::function<void(const AppError&)> loginFailed = {});
+
+// The connection of a configuration file that is complete already, for tools
+// that never ask and never write: anything missing or wrong in the file is
+// an AppError naming the file and what is wrong.
+std::unique_ptr<BaseDados> openConfiguredDatabase(const QString& ficheiroConfig,
+                                                  PasswordProvider passwordProvider = {});
 
 // "major.minor.revision", plain decimal integers.
 QString versionNumber(int major, int minor, int revision);

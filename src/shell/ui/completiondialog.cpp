@@ -1,6 +1,8 @@
 #include "shell/ui/completiondialog.h"
 
+#include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/configligacao.h"
+#include "shell/ui/tools.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -61,6 +63,37 @@ CompletionDialog::CompletionDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(note);
     layout->addWidget(buttons);
     updateState();
+    fitTexts();
+}
+
+// Wide enough for the whole title (drawn by the window manager, in about the
+// same font) and for every placeholder in its field.
+void CompletionDialog::fitTexts()
+{
+    int fieldWidth = 0;
+    for (QLineEdit* edit : {m_server, m_database, m_user}) {
+        const QMargins m = edit->textMargins() + edit->contentsMargins();
+        // The frame and the cursor's room besides the text itself.
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) +
+                           m.left() + m.right() + 4 * edit->fontMetrics().averageCharWidth();
+        fieldWidth = std::max(fieldWidth, needed);
+    }
+    for (QLineEdit* edit : {m_server, m_database, m_user})
+        edit->setMinimumWidth(fieldWidth);
+    // The title bar also holds the icon and three buttons.
+    const int titleWidth =
+        fontMetrics().horizontalAdvance(windowTitle()) + 12 * fontMetrics().height();
+    setMinimumWidth(std::max(titleWidth, minimumSizeHint().width()));
+}
+
+void CompletionDialog::setSqlServer(const QString& server, const QString& database,
+                                    const QString& user)
+{
+    m_sqlServer->setChecked(true);
+    m_server->setText(server);
+    m_database->setText(database);
+    m_user->setText(user);
+    m_server->setFocus();
 }
 
 void CompletionDialog::updateState()
@@ -92,14 +125,20 @@ QString CompletionDialog::user() const
     return m_user->text().trimmed();
 }
 
-bool CompletionDialog::ask(ConfigLigacao& config)
+CompletionChoice CompletionDialog::ask(ConfigLigacao& config, const AppError* lastError)
 {
+    if (lastError)
+        Tools::showErrorReport(*lastError);
     CompletionDialog dialog;
-    if (dialog.exec() != QDialog::Accepted || !dialog.sqlServerChosen())
-        return false;
+    if (config.setting(1).compare(QLatin1String("sqlserver"), Qt::CaseInsensitive) == 0)
+        dialog.setSqlServer(config.setting(2), config.setting(3), config.setting(4));
+    if (dialog.exec() != QDialog::Accepted)
+        return CompletionChoice::Cancel;
+    if (!dialog.sqlServerChosen())
+        return CompletionChoice::Embedded;
     config.setSetting(1, QStringLiteral("sqlserver"));
     config.setSetting(2, dialog.server());
     config.setSetting(3, dialog.database());
     config.setSetting(4, dialog.user());
-    return true;
+    return CompletionChoice::Settings;
 }

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+class AppError;
 class ConfigLigacao;
+enum class CompletionChoice;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,12 +23,18 @@ public:
     QString database() const;
     QString user() const;
 
-    // The completion prompt for ConfigLigacao: true when SQL Server details
-    // were given (and written into config), false for the embedded database.
-    static bool ask(ConfigLigacao& config);
+    // Fills the SQL Server fields from settings tried before.
+    void setSqlServer(const QString& server, const QString& database, const QString& user);
+
+    // The completion prompt for ConfigLigacao: Settings when SQL Server details
+    // were given (and written into config), Embedded for the embedded
+    // database, Cancel for "Cancelar", Esc or closing the dialog. After a failed
+    // try (lastError) it shows the error first and offers the details again.
+    static CompletionChoice ask(ConfigLigacao& config, const AppError* lastError);
 
 private:
     void updateState();
+    void fitTexts();
 
     QRadioButton* m_embedded;
     QRadioButton* m_sqlServer;

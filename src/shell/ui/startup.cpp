@@ -16,7 +16,8 @@
 #include <QTimer>
 #include <cstdio>
 
-std::unique_ptr<RunningProgram> Main(const QString& commandLineText, PasswordProvider passwords)
+std::unique_ptr<RunningProgram> Main(const QString& commandLineText, PasswordProvider passwords,
+                                     std::function<void(const AppError&)> loginFailed)
 {
     auto program = std::make_unique<RunningProgram>();
     {
@@ -25,7 +26,8 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLineText, PasswordPro
         program->FicheiroConfig =
             deriveConfigFile(commandLineText, folders.baseFolder(), programFolder(), files);
     }
-    program->bd = AbreBaseDados(program->FicheiroConfig, programFolder(), std::move(passwords));
+    program->bd = AbreBaseDados(program->FicheiroConfig, programFolder(), std::move(passwords),
+                                std::move(loginFailed));
 
     QString versionText;
     {
@@ -95,14 +97,25 @@ int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure
     const bool interactive = hasDisplay() && screenshot.isEmpty();
     ConfigLigacao::setCompletionPrompt(interactive ? CompletionPrompt(&CompletionDialog::ask)
                                                    : CompletionPrompt());
+    ConfigLigacao::setNoticeHandler([interactive](const QString& text) {
+        std::fprintf(stderr, "tovalune: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        if (interactive)
+            Tools::MostraMensagem(QString(), text, 2);
+    });
     LoginPasswords passwords(interactive);
 
     std::unique_ptr<RunningProgram> program;
     try {
-        program = Main(commandLineText(app.arguments()), passwords.provider());
+        program = Main(commandLineText(app.arguments()), passwords.provider(),
+                       [&passwords](const AppError& e) { passwords.loginFailed(e); });
         passwords.loginSucceeded();
     } catch (const AppError& e) {
-        passwords.loginFailed(e);
+        if (e.number() == AppError::Cancelled) {
+            // The user's own choice: said, not reported as an error.
+            std::fprintf(stderr, "tovalune: %s\n", e.description().toLocal8Bit().constData());
+            return 1;
+        }
         reportStartupError(e);
         return 1;
     } catch (const std::exception& e) {

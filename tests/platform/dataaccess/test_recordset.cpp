@@ -87,6 +87,54 @@ private slots:
         QCOMPARE(rs.currencyAt(3, 0), Currency());
     }
 
+    // A driver's amount converts exactly or is an error naming the field:
+    // text that is no plain number is never read as 0 or as its first digits.
+    void variantAmountsConvertStrictly_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("error"); // 0: converts to raw
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("exponent text")
+            << QVariant(QStringLiteral("1.5E+2")) << 0 << qint64(1500000);
+        QTest::newRow("float text")
+            << QVariant(QStringLiteral("6.0e+14")) << 0 << qint64(6000000000000000000);
+        QTest::newRow("decimal comma") << QVariant(QStringLiteral("12,50")) << 13 << qint64(0);
+        QTest::newRow("word") << QVariant(QStringLiteral("abc")) << 13 << qint64(0);
+        QTest::newRow("integer past the range")
+            << QVariant(qlonglong(1000000000000000)) << 6 << qint64(0);
+        QTest::newRow("unsigned past int64") << QVariant(qulonglong(UINT64_MAX)) << 6 << qint64(0);
+        QTest::newRow("double past the range") << QVariant(1e15) << 6 << qint64(0);
+        QTest::newRow("text past the range")
+            << QVariant(QStringLiteral("1.0e+15")) << 6 << qint64(0);
+    }
+    void variantAmountsConvertStrictly()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, error);
+        QFETCH(qint64, raw);
+        Recordset rs;
+        rs.appendField(QStringLiteral("VlPENESC"), FieldType::Variant);
+        rs.appendField(QStringLiteral("Valor"), FieldType::Currency);
+        rs.Open();
+        rs.AddNew();
+        rs.setValue(0, value);
+        for (int f = 0; f < 2; ++f) {
+            try {
+                if (f == 0) {
+                    QCOMPARE(rs.currencyAt(0, 0).raw(), raw);
+                } else {
+                    rs.setValue(1, value);
+                    QCOMPARE(rs.currencyAt(0, 1).raw(), raw);
+                }
+                QCOMPARE(0, error);
+            } catch (const AppError& e) {
+                QCOMPARE(e.number(), error);
+                const QString name = rs.field(f).name;
+                QVERIFY2(e.description().contains(name), qPrintable(e.description()));
+            }
+        }
+    }
+
     void repeatedTextIsStoredOnce()
     {
         // Results come ordered by supplier: a name repeated on consecutive rows

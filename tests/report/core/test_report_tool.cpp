@@ -135,6 +135,13 @@ private slots:
             << QStringList{"--saida", "relatorio.docx"} << "Formato de saída não suportado";
         QTest::newRow("stray argument") << QStringList{"Tovalune.qor"} << "Argumento inesperado";
         QTest::newRow("unknown group") << QStringList{"--grupos", "G9"} << "Grupo desconhecido";
+        QTest::newRow("before SQL Server's first date")
+            << QStringList{"--data", "1752-12-31"} << "não pode ser anterior a 1753-01-01";
+        QTest::newRow("year 1") << QStringList{"--data", "0001-01-01"}
+                                << "não pode ser anterior a 1753-01-01";
+        QTest::newRow("help given a value") << QStringList{"--help=x"} << "--help não leva valor";
+        QTest::newRow("control characters escaped")
+            << QStringList{"--saida", "a\x1b[2Jb.doc"} << "\"a\\x1B[2Jb.doc\"";
     }
     void badArguments()
     {
@@ -146,6 +153,64 @@ private slots:
         const QString err = QString::fromUtf8(r.err);
         QVERIFY2(err.startsWith(QStringLiteral("tovalune-report: ")) && err.contains(message),
                  qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("\nUtilização: tovalune-report [opções]\n")),
+                 qPrintable(err));
+    }
+
+    // What follows an option is its value, even when it looks like an option:
+    // "--help" there asks for no help.
+    void optionValuesAreValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("firstLine"); // of the CSV written to the file
+        QTest::newRow("--help as a supplier code")
+            << QStringList{"--de", "--help", "--ate", "1"} << QByteArray("Fornec;NomeFornec;");
+        QTest::newRow("--detalhe as a supplier code")
+            << QStringList{"--ate", "--detalhe", "--de", "--"} << QByteArray();
+        QTest::newRow("earliest date")
+            << QStringList{"--data", "1753-01-01"} << QByteArray("Fornec;NomeFornec;");
+    }
+    void optionValuesAreValues()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, firstLine);
+        const QString file = m_dir.filePath(QStringLiteral("valores.csv"));
+        QFile::remove(file);
+        const Run r = run(QStringList{"--config", m_config, "--saida", file} + arguments);
+        QCOMPARE(r.out, QByteArray()); // no help
+        if (firstLine.isEmpty()) {
+            // The range "--" to "--detalhe" holds no supplier, and it is a summary.
+            QCOMPARE(r.status, 1);
+            QVERIFY(!QFile::exists(file));
+            return;
+        }
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(readFile(file).startsWith(firstLine), readFile(file).constData());
+    }
+
+    // A figure past the currency range is an error, never a wrapped amount.
+    void overflowIsAnError()
+    {
+        const QString database = TestFixture::createWith(
+            m_dir.filePath(QStringLiteral("enorme.sqlite")),
+            "INSERT INTO Carteira (Codigo, Descri, activo) VALUES (1, 'Um', -1);\n"
+            "INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa) VALUES ('A', 'Alfa', NULL);\n"
+            "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc, "
+            "DataVenc, VlPENESC, VLTIT, TpCNT) VALUES ('A', 1, 2, 'FT', 1, 1, '2024-01-01', "
+            "'2024-01-20', 1000000000000000, 0, 1);\n");
+        const QString config = m_dir.filePath(QStringLiteral("enorme.qor"));
+        TestFixture::writeConfig(config, database);
+        const QString file = m_dir.filePath(QStringLiteral("enorme.csv"));
+        for (const char* layout : {"--resumo", "--detalhe"}) {
+            const Run r =
+                run({"--config", config, layout, "--data", "2024-01-31", "--saida", file});
+            QCOMPARE(r.status, 3);
+            QVERIFY2(r.err.startsWith("tovalune-report: erro 6: Capacidade excedida (V30 do "
+                                      "fornecedor \"A\""),
+                     r.err.constData());
+            QVERIFY(!QFile::exists(file));
+        }
     }
 
     void help()

@@ -300,6 +300,25 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("DTPicker1"));
     }
 
+    // No date before SQL Server's first can be chosen, typed or keyed in.
+    void referenceDateStartsIn1753()
+    {
+        auto bd = TestFixture::open(database(FourPortfolios));
+        frmIdadeSaldosFor w(*bd);
+        w.Form_Load();
+        w.showNormal();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QDateEdit* picker = w.ui().DTPicker1;
+        QCOMPARE(picker->minimumDate(), QDate(1753, 1, 1));
+        picker->setDate(QDate(1753, 1, 1));
+        picker->setFocus();
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(picker, Qt::Key_Down);
+        QCOMPARE(picker->date(), QDate(1753, 1, 1));
+        picker->setDate(QDate(1, 1, 1));
+        QVERIFY(picker->date() >= QDate(1753, 1, 1));
+    }
+
     void tabOrderFollowsTheDesign()
     {
         auto bd = TestFixture::open(database(FourPortfolios + Groups));
