@@ -1,4 +1,5 @@
 #include "app/tovalune/reportwindow.h"
+#include "platform/locale/programlocale.h"
 #include "shell/ui/startup.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     }
 #endif
     QApplication app(argc, argv);
+    ProgramLocale::apply(app);
     QApplication::setOrganizationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));

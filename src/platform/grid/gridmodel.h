@@ -63,7 +63,8 @@ public:
     // Fills the area of the grid around the cells; invalid = platform colour.
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
-    // Separators of the number formats; QLocale::system() unless set.
+    // Separators of the number formats: the default locale when the model was
+    // made (the one the program chose at start-up), unless set.
     QLocale locale() const { return m_locale; }
     void setLocale(const QLocale& locale);
     // Whether the user may change cells at all (tick-box columns only).
@@ -195,7 +196,7 @@ private:
     std::vector<int> m_fieldOfColumn; // -1: the data source has no such field
     QFont m_font;
     QColor m_backColor;
-    QLocale m_locale = QLocale::system();
+    QLocale m_locale;
     bool m_editable = false;
 
     QString m_groupKey;
