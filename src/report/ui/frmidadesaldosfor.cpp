@@ -139,10 +139,21 @@ void frmIdadeSaldosFor::Form_Resize()
 }
 
 // Escape does not close the report window (its result would be lost); the
-// window closes through "&Sair" or the title bar.
+// window closes through "&Sair" or the title bar. The window has no default
+// button: Enter presses the button that has the focus and does nothing in a
+// field.
 void frmIdadeSaldosFor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (event->key() == Qt::Key_Escape && plain) {
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button && button->isEnabled() && button->isVisible())
+            button->click();
         event->accept();
         return;
     }

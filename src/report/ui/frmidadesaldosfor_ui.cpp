@@ -91,6 +91,9 @@ QPushButton* button(QWidget* parent, const QString& objectName, const QString& c
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
+    // No button is the window's default: Enter in a field does nothing.
+    b->setAutoDefault(false);
+    b->setDefault(false);
     b->setToolTip(toolTip);
     b->setFont(f);
     place(b, left, top, width, height);
