@@ -30,6 +30,7 @@ private slots:
     void storedPlacementRestored();
     void notANumberFallsBack();
     void normalCloseSaves();
+    void startsAndClosesKeepThePlacement();
     void minimisedCloseKeepsOldValues();
     void maximisedCloseSavesItsBounds();
     void caption_data();
@@ -153,6 +154,21 @@ void TestMainWindow::normalCloseSaves()
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.frameGeometry(), outer);
+}
+
+// Under a window manager: test_mainwindow_wm.
+void TestMainWindow::startsAndClosesKeepThePlacement()
+{
+    const QStringList placement{"1500", "3000", "9000", "7500.5"};
+    storePlacement(placement);
+    for (int start = 0; start < 5; ++start) {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.frameGeometry(), QRect(100, 200, 600, 500));
+        w.close();
+        QCOMPARE(storedPlacement(), placement);
+    }
 }
 
 void TestMainWindow::minimisedCloseKeepsOldValues()

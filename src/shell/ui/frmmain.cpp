@@ -123,13 +123,14 @@ void frmMain::getNomeEmpresa()
     setWindowTitle(caption);
 }
 
-// Stored values are the window's outer bounds; a value that is not a number
-// (the program never writes one) falls back to its default.
+// Stored values are the window's outer bounds (its frame included); a value
+// that is not a number (the program never writes one) falls back to its
+// default. The frame's position is set at once; the frame's size is known
+// only once the window manager has framed the window (fitFrameToPlacement).
 void frmMain::loadPlacement()
 {
     QSettings settings = placementSettings();
     settings.beginGroup(SettingsGroup);
-    double values[4];
     for (int i = 0; i < 4; ++i) {
         const QString text =
             settings
@@ -137,37 +138,68 @@ void frmMain::loadPlacement()
                 .toString();
         bool ok = false;
         const float v = text.trimmed().toFloat(&ok);
-        values[i] = ok ? double(v) : Placement[i].defaultTwips;
+        m_storedTwips[i] = ok ? double(v) : Placement[i].defaultTwips;
     }
-    move(Twips::toPixels(values[0]), Twips::toPixels(values[1]));
-    m_requestedOuterSize = QSize(Twips::toPixels(values[2]), Twips::toPixels(values[3]));
-    resize(m_requestedOuterSize);
+    m_storedFrame =
+        Twips::rect(m_storedTwips[0], m_storedTwips[1], m_storedTwips[2], m_storedTwips[3]);
+    move(m_storedFrame.topLeft());
+    resize(m_storedFrame.size());
 }
 
-// The frame is known only once shown: the client area gives way to it so that
-// the outer size is the one stored.
+// Once the window manager has put its frame round the window (at once on some
+// platforms, a moment after it is shown under X11), the inner area gives way
+// to it, so that the outer frame has the stored size and position. Done once:
+// later moves and resizes are the user's. Without a frame there is nothing
+// to do.
+void frmMain::fitFrameToPlacement()
+{
+    if (m_frameFitted || !isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (frame == inner)
+        return;
+    m_frameFitted = true;
+    const QSize frameExtra = frame.size() - inner.size();
+    resize(m_storedFrame.size() - frameExtra);
+    if (frameGeometry().topLeft() != m_storedFrame.topLeft())
+        move(m_storedFrame.topLeft());
+}
+
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_outerSizeApplied || isMaximized() || isMinimized() || isFullScreen())
-        return;
-    m_outerSizeApplied = true;
-    const QSize frame = frameGeometry().size() - size();
-    if (!frame.isEmpty())
-        resize(m_requestedOuterSize - frame);
+    fitFrameToPlacement();
 }
 
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fitFrameToPlacement();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitFrameToPlacement();
+}
+
+// The outer bounds in twips. A value whose pixels did not change is written
+// back as it was read, so that starts and closes leave it as it is.
 void frmMain::savePlacement() const
 {
     if (isMinimized())
         return;                          // the previous values stay
     const QRect outer = frameGeometry(); // maximised: its maximised bounds
-    const int values[4] = {outer.x(), outer.y(), outer.width(), outer.height()};
+    const int pixels[4] = {outer.x(), outer.y(), outer.width(), outer.height()};
     QSettings settings = placementSettings();
     settings.beginGroup(SettingsGroup);
-    for (int i = 0; i < 4; ++i)
-        settings.setValue(QLatin1String(Placement[i].name),
-                          QString::number(float(Twips::fromPixels(values[i]))));
+    for (int i = 0; i < 4; ++i) {
+        const double twips = Twips::toPixels(m_storedTwips[i]) == pixels[i]
+                                 ? m_storedTwips[i]
+                                 : Twips::fromPixels(pixels[i]);
+        settings.setValue(QLatin1String(Placement[i].name), QString::number(float(twips)));
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
