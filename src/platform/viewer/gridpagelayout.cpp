@@ -10,6 +10,9 @@ namespace {
 
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
 constexpr double TwipsPerPoint = 20.0;
+// Room between a cell's text and its edges, at the type's full size.
+constexpr double CellPaddingX = 40;
+constexpr double CellPaddingY = 20;
 
 QStringList splitLines(const QString& text)
 {
@@ -57,17 +60,33 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
     m_paper = QSizeF(paperMm.width() * TwipsPerMillimetre, paperMm.height() * TwipsPerMillimetre);
 
     m_columns = m_content.visibleColumns();
+    // An amount column is at least as wide as its widest value, measured at
+    // the type's full size; the columns and the type then scale together to
+    // the page, so no amount is cut.
+    const QFontMetricsF fullSize(twipsFont(m_settings.cellFont, 1.0));
+    QList<double> widths;
     double gridWidth = 0;
-    for (const GridColumn& column : std::as_const(m_columns)) {
-        gridWidth += std::max(0.0, column.width);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const GridColumn& column = m_columns[c];
+        double width = std::max(0.0, column.width);
+        if (column.type == GridColumnType::Currency) {
+            const QStringList widest = m_content.widestTexts(c);
+            for (const QString& text : widest) {
+                // A little to spare for the rounding of the scaled type.
+                const double advance = fullSize.horizontalAdvance(text) * 1.01;
+                width = std::max(width, advance + 2 * CellPaddingX + 10);
+            }
+        }
+        widths.append(width);
+        gridWidth += width;
         m_captionLines.append(splitLines(column.caption));
     }
     const QMarginsF& margins = m_settings.margins;
     const double printableWidth = std::max(1.0, m_paper.width() - margins.left() - margins.right());
     m_columnScale = gridWidth > 0 ? printableWidth / gridWidth : 1.0;
     m_typeScale = std::min(1.0, m_columnScale);
-    for (const GridColumn& column : std::as_const(m_columns))
-        m_columnWidths.append(std::max(0.0, column.width) * m_columnScale);
+    for (double width : std::as_const(widths))
+        m_columnWidths.append(width * m_columnScale);
     m_tableWidth = gridWidth > 0 ? printableWidth : 0;
 
     auto band = [](const QFont& font, double scale) {
@@ -85,8 +104,8 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
     m_group = band(m_settings.groupHeaderFont, m_typeScale);
     m_cellMetrics = std::make_shared<QFontMetricsF>(m_cell.font);
 
-    m_paddingX = 40 * m_typeScale;
-    m_paddingY = 20 * m_typeScale;
+    m_paddingX = CellPaddingX * m_typeScale;
+    m_paddingY = CellPaddingY * m_typeScale;
     qsizetype headingLines = 1;
     for (const QStringList& lines : std::as_const(m_captionLines))
         headingLines = std::max(headingLines, lines.size());

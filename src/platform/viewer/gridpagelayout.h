@@ -38,10 +38,14 @@ public:
     int pageOfRow(qsizetype displayRow) const;
 
     QSizeF paperSize() const { return m_paper; }
-    // Width factor applied to the grid's columns, and the factor applied to the table's type.
+    // Width factor applied to the grid's columns (an amount column widened to
+    // its widest value first), and the factor applied to the table's type.
     double columnScale() const { return m_columnScale; }
     double typeScale() const { return m_typeScale; }
     const QList<double>& columnWidths() const { return m_columnWidths; }
+    // The cells' type as printed (scaled), and the room kept on either side of a cell's text.
+    QFont cellFont() const { return m_cell.font; }
+    double cellPadding() const { return m_paddingX; }
     double rowHeight(qsizetype displayRow) const;
     double headingHeight() const { return m_headingHeight; }
     // Height available to the rows of one page, below the column headings.
