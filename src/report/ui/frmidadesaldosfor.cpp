@@ -84,6 +84,11 @@ void frmIdadeSaldosFor::loadPortfolios()
     for (int k = 0; k < names.size() && k < int(m_ui.Check1.size()); ++k) {
         QCheckBox* box = m_ui.Check1[k];
         box->setText(names[k]);
+        // The designed tooltip, then the whole description, which a long
+        // one may not show in the box.
+        box->setToolTip(names[k].isEmpty()
+                            ? frmIdadeSaldosForUi::PortfolioToolTip
+                            : frmIdadeSaldosForUi::PortfolioToolTip + u'\n' + names[k]);
         // A long description may take the room up to the next column of boxes
         // (or the frame's edge) rather than be cut at the designed width.
         const int room = Twips::toPixels(k < 3 ? 2520 - 120 - 60 : 4995 - 2520 - 60);

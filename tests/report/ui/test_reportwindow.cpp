@@ -155,6 +155,11 @@ private slots:
         QVERIFY(ui.Check1[0]->geometry().right() < ui.Check1[3]->x());
         QVERIFY(ui.Check1[3]->geometry().right() < ui.GroupBox3->width());
         QCOMPARE(ui.Check1[1]->geometry(), Twips::rect(120, 660, 1875, 195));
+        // The tooltip keeps its designed text and adds the whole description.
+        QCOMPARE(ui.Check1[0]->toolTip(),
+                 QStringLiteral("Carteira.\nFornecedores Estrangeiros Diversos"));
+        QCOMPARE(ui.Check1[1]->toolTip(), QStringLiteral("Carteira.\nA"));
+        QCOMPARE(ui.Check1[4]->toolTip(), QStringLiteral("Carteira."));
     }
 
     void loadFillsPortfolioBoxes_data()
