@@ -17,6 +17,7 @@ private slots:
     void initTestCase();
     void startsAndClosesKeepThePlacement();
     void maximisedCloseComesBackInsideTheScreen();
+    void bothWindowsShowTheProgramIcon();
 
 private:
     struct Run
@@ -100,9 +101,14 @@ TestMainWindowWm::Run TestMainWindowWm::run(const std::function<void(qulonglong)
             whileUp(window);
         result.inner = m_x->geometry(window);
         result.outer = m_x->frameGeometry(window);
-        m_x->keys(window, QStringLiteral("alt+F4"));
+        // As with maximising, a key may come too early on a busy machine.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_x->keys(window, QStringLiteral("alt+F4"));
+            if (program.waitForFinished(5000))
+                break;
+        }
     }
-    if (!program.waitForFinished(15000)) {
+    if (program.state() != QProcess::NotRunning && !program.waitForFinished(10000)) {
         program.kill();
         program.waitForFinished(2000);
         return result;
@@ -128,9 +134,14 @@ void TestMainWindowWm::maximisedCloseComesBackInsideTheScreen()
 {
     store({"1000", "1000", "6500", "6500"});
     const Run maximised = run([this](qulonglong window) {
-        m_x->keys(window, QStringLiteral("alt+F10"));
-        XSession::waitFor([&] { return m_x->geometry(window).width() >= Screen.width() - 2; },
-                          5000);
+        // On a busy machine a key may come before the window manager has
+        // given the window the focus: ask again until it is maximised.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_x->keys(window, QStringLiteral("alt+F10"));
+            if (XSession::waitFor(
+                    [&] { return m_x->geometry(window).width() >= Screen.width() - 2; }, 3000))
+                break;
+        }
         QTest::qWait(200);
     });
     QVERIFY(maximised.inner.width() >= Screen.width() - 2);
@@ -143,6 +154,31 @@ void TestMainWindowWm::maximisedCloseComesBackInsideTheScreen()
     QCOMPARE(normal.outer, QRect(QPoint(0, 0), Screen));
     QVERIFY(normal.inner.width() < Screen.width() && normal.inner.height() < Screen.height());
     QCOMPARE(normal.stored, maximised.stored);
+}
+
+// The main window and the report window carry the program's icon (an SVG,
+// drawn by Qt's icon engine for the window manager): mostly the report's
+// light blue, unlike the toolkit's generic icon.
+void TestMainWindowWm::bothWindowsShowTheProgramIcon()
+{
+    auto isProgramIcon = [](const QList<quint32>& pixels) {
+        return !pixels.isEmpty() && pixels.count(0xffd5def2) * 4 > pixels.size();
+    };
+    QList<quint32> mainIcon, reportIcon;
+    const Run r = run([&](qulonglong window) {
+        mainIcon = m_x->iconPixels(window);
+        m_x->keys(window, QStringLiteral("alt+i")); // "&Idade Saldos"
+        const qulonglong report = m_x->windowNamed(QStringLiteral("Idade de Saldos Fornecedor"));
+        if (report == 0)
+            return;
+        reportIcon = m_x->iconPixels(report);
+        m_x->keys(report, QStringLiteral("alt+s")); // "&Sair"
+        XSession::waitFor(
+            [&] { return m_x->windowNamed(QStringLiteral("Idade de Saldos"), 0) == 0; }, 10000);
+    });
+    QVERIFY(r.inner.isValid());
+    QVERIFY2(isProgramIcon(mainIcon), "the main window has not the program's icon");
+    QVERIFY2(isProgramIcon(reportIcon), "the report window has not the program's icon");
 }
 
 QTEST_GUILESS_MAIN(TestMainWindowWm)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 // A private X display (Xvfb) with a real window manager (openbox), for tests
@@ -47,32 +47,27 @@ public:
                  "</openbox_config>\n");
         rc.close();
 
-        // A display number nobody uses: the first whose socket is free and
-        // that the server accepts.
-        for (int n = 120 + int(QCoreApplication::applicationPid() % 200), tries = 0; tries < 20;
-             ++n, ++tries) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_display = QStringLiteral(":%1").arg(n);
-            m_server = std::make_unique<QProcess>();
-            m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            m_server->setStandardOutputFile(QProcess::nullDevice());
-            m_server->start(QStringLiteral("Xvfb"),
-                            {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!m_server->waitForStarted(5000))
-                return false;
-            if (waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
-                        5000))
-                break;
-            m_server->kill();
-            m_server->waitForFinished(2000);
-            m_server.reset();
-        }
-        if (!m_server)
+        // The server picks a display number nobody uses and writes it out.
+        m_server = std::make_unique<QProcess>();
+        m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server->start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                         QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server->waitForStarted(5000))
             return false;
+        QByteArray number;
+        if (!waitFor(
+                [&] {
+                    m_server->waitForReadyRead(100);
+                    number += m_server->readAllStandardOutput();
+                    return number.contains('\n') || m_server->state() == QProcess::NotRunning;
+                },
+                15000) ||
+            number.trimmed().isEmpty())
+            return false;
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 
         m_windowManager = std::make_unique<QProcess>();
         m_windowManager->setProcessEnvironment(environment());
@@ -83,7 +78,7 @@ public:
         if (!m_windowManager->waitForStarted(5000))
             return false;
         // The window manager is up once it announces its desktops.
-        return waitFor([&] { return xdotool({QStringLiteral("get_desktop")}); }, 10000);
+        return waitFor([&] { return xdotool({QStringLiteral("get_desktop")}); }, 20000);
     }
 
     ~XSession()
@@ -175,6 +170,48 @@ public:
         const int left = extents[0].toInt(), right = extents[1].toInt();
         const int top = extents[2].toInt(), bottom = extents[3].toInt();
         return geometry(window).adjusted(-left, -top, right, bottom);
+    }
+
+    // The pixels (ARGB) of the icons the window gives the window manager
+    // (_NET_WM_ICON), every size after the other; empty when it gives none.
+    QList<quint32> iconPixels(qulonglong window) const
+    {
+        const QString out = run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), id(window), QStringLiteral("-notype"),
+                                 QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"),
+                                 QStringLiteral("32x"), QStringLiteral("_NET_WM_ICON")});
+        QList<quint32> values;
+        for (const QString& item : out.section(u'=', 1).split(u',')) {
+            bool ok = false;
+            const quint32 v = item.trimmed().toUInt(&ok, 16);
+            if (ok)
+                values.append(v);
+        }
+        QList<quint32> pixels;
+        for (qsizetype at = 0; at + 2 <= values.size();) {
+            const qsizetype count = qsizetype(values[at]) * values[at + 1];
+            pixels += values.mid(at + 2, count);
+            at += 2 + count;
+        }
+        return pixels;
+    }
+
+    // The visible window whose title contains `title`; 0 when none came up in time.
+    qulonglong windowNamed(const QString& title, int timeoutMs = 20000) const
+    {
+        qulonglong window = 0;
+        waitFor(
+            [&] {
+                QString out;
+                if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), title},
+                             &out))
+                    return false;
+                window = out.section(u'\n', 0, 0).toULongLong();
+                return window != 0;
+            },
+            timeoutMs);
+        return window;
     }
 
     // Activates the window and types the keys as a user would (through the

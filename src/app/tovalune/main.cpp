@@ -3,6 +3,7 @@
 #include "shell/ui/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovalune.svg")));
     return runProgram(app, [](frmMain& window) {
         window.setReportWindowOpener(openReportWindow);
     });

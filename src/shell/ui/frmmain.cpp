@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -284,8 +285,12 @@ void frmMain::resizeEvent(QResizeEvent* event)
 void frmMain::savePlacement() const
 {
     if (isMinimized())
-        return;                          // the previous values stay
-    const QRect outer = frameGeometry(); // maximised: its maximised bounds
+        return; // the previous values stay
+    QRect outer = frameGeometry();
+    // Maximised: its maximised bounds, which lie in the screen's available
+    // area (the frame's extents may not have caught up with the change).
+    if (isMaximized() && screen())
+        outer = outer.intersected(screen()->availableGeometry());
     const int pixels[4] = {outer.x(), outer.y(), outer.width(), outer.height()};
     QSettings settings = placementSettings();
     settings.beginGroup(SettingsGroup);

@@ -37,7 +37,9 @@ public:
     LentDialog(QFileDialog* dialog, QWidget* owner)
         : m_dialog(dialog), m_home(dialog->parentWidget())
     {
-        if (owner && owner != m_home)
+        // Never to itself: the dialog may still be the modal window on top
+        // while it closes.
+        if (owner && owner != m_home && owner != m_dialog && !m_dialog->isAncestorOf(owner))
             m_dialog->setParent(owner, m_dialog->windowFlags());
     }
     ~LentDialog()
