@@ -24,7 +24,9 @@ QLocale chosenLocale(const QLocale& system);
 // whose wording ("Ficheiro", not "Arquivo") wins wherever it has a text.
 QStringList translationFiles(const QString& folder);
 
-// Installs those catalogues in the application; returns the files loaded.
+// Installs those catalogues in the application, and over them corrections
+// of our own (texts of the file and print dialogs they lack, misspell or
+// give in Brazilian wording); returns the files loaded.
 QStringList installTranslations(QCoreApplication& app, const QString& folder);
 
 // At start-up, before any window or page is made: the translations from the

@@ -62,25 +62,29 @@ private slots:
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("translation");
-        QTest::newRow("yes") << "QPlatformTheme"
-                             << "&Yes"
-                             << "&Sim";
-        QTest::newRow("no") << "QPlatformTheme"
-                            << "&No"
-                            << "&Não";
-        QTest::newRow("cancel") << "QPlatformTheme"
-                                << "Cancel"
-                                << "Cancelar";
-        // European wording where the older European catalogue has it.
-        QTest::newRow("file name") << "QFileDialog"
-                                   << "File &name:"
-                                   << "&Nome do Ficheiro:";
-        QTest::newRow("look in") << "QFileDialog"
-                                 << "Look in:"
-                                 << "Procurar em:";
-        QTest::newRow("print") << "QPrintDialog"
-                               << "Print"
-                               << "Imprimir";
+        struct Text
+        {
+            const char* context;
+            const char* source;
+            const char* translation;
+        };
+        const Text texts[] = {
+            {"QPlatformTheme", "&Yes", "&Sim"},
+            {"QPlatformTheme", "&No", "&Não"},
+            {"QPlatformTheme", "Cancel", "Cancelar"},
+            // European wording where the older European catalogue has it.
+            {"QFileDialog", "File &name:", "&Nome do Ficheiro:"},
+            {"QFileDialog", "Look in:", "Procurar em:"},
+            {"QPrintDialog", "Print", "Imprimir"},
+            // Our corrections: misspelt, missing, or Brazilian ("arquivo").
+            {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
+            {"QAbstractFileIconProvider", "Folder", "Pasta"},
+            {"QPrintDialog", "Print to File (PDF)", "Imprimir para ficheiro (PDF)"},
+        };
+        for (const Text& t : texts)
+            QTest::addRow("%s %s", t.context, t.source)
+                << QString::fromLatin1(t.context) << QString::fromUtf8(t.source)
+                << QString::fromUtf8(t.translation);
     }
 
     void toolkitTextsArePortuguese()
