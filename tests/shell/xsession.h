@@ -103,6 +103,14 @@ public:
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // In a sanitizer build: libxkbcommon-x11 reads the server's keymap
+        // reply with strndup over a buffer that has no final NUL, which the
+        // strict string checks take for an overflow before the program is up.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!asan.isEmpty())
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QString(asan).replace(QStringLiteral("strict_string_checks=1"),
+                                             QStringLiteral("strict_string_checks=0")));
         return env;
     }
 
