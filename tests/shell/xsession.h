@@ -139,19 +139,13 @@ public:
     // none came up in time.
     qulonglong windowOf(qint64 pid, int timeoutMs = 20000) const
     {
-        qulonglong window = 0;
-        waitFor(
-            [&] {
-                QString out;
-                if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--pid"), QString::number(pid)},
-                             &out))
-                    return false;
-                window = out.section(u'\n', 0, 0).toULongLong();
-                return window != 0;
-            },
-            timeoutMs);
-        return window;
+        return search({QStringLiteral("--pid"), QString::number(pid)}, timeoutMs);
+    }
+
+    // The visible window whose title contains `title`; 0 when none came up in time.
+    qulonglong windowNamed(const QString& title, int timeoutMs = 20000) const
+    {
+        return search({QStringLiteral("--name"), title}, timeoutMs);
     }
 
     // The window's inner area on the screen.
@@ -204,24 +198,6 @@ public:
         return pixels;
     }
 
-    // The visible window whose title contains `title`; 0 when none came up in time.
-    qulonglong windowNamed(const QString& title, int timeoutMs = 20000) const
-    {
-        qulonglong window = 0;
-        waitFor(
-            [&] {
-                QString out;
-                if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--name"), title},
-                             &out))
-                    return false;
-                window = out.section(u'\n', 0, 0).toULongLong();
-                return window != 0;
-            },
-            timeoutMs);
-        return window;
-    }
-
     // Activates the window and types the keys as a user would (through the
     // window manager, which acts on its own bindings).
     bool keys(qulonglong window, const QString& keys) const
@@ -245,6 +221,25 @@ public:
 
 private:
     static QString id(qulonglong window) { return QString::number(window); }
+
+    // The first visible window xdotool's search finds with `criteria`.
+    qulonglong search(const QStringList& criteria, int timeoutMs) const
+    {
+        qulonglong window = 0;
+        waitFor(
+            [&] {
+                QString out;
+                if (!xdotool(
+                        QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} +
+                            criteria,
+                        &out))
+                    return false;
+                window = out.section(u'\n', 0, 0).toULongLong();
+                return window != 0;
+            },
+            timeoutMs);
+        return window;
+    }
     QString run(const QString& program, const QStringList& arguments) const
     {
         QString out;
