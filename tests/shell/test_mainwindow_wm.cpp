@@ -45,6 +45,9 @@ void TestMainWindowWm::initTestCase()
     if (!missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("not installed: ") + missing.join(QStringLiteral(", "))));
     QVERIFY(m_home.isValid());
+    // The configuration file is completed in the test's own settings folder,
+    // never beside the program.
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("config/Velkor"))));
     m_x = std::make_unique<XSession>();
     QVERIFY2(m_x->start(m_home.path(), Screen), "Xvfb or openbox did not start");
 }
