@@ -160,9 +160,9 @@ void GridView::moveEvent(QMoveEvent* event)
     keepWithinParent();
 }
 
-// Part of a grid past its parent's edge could not be seen, nor its scroll
-// bars: the grid stops at the edge instead. A grid placed wholly outside
-// its parent is left as it is.
+// Whatever of a grid lies past its parent's edge cannot be seen, its scroll
+// bars included: the grid stops at the edge instead. A grid placed wholly
+// outside its parent is left as it is.
 void GridView::keepWithinParent()
 {
     const QWidget* parent = parentWidget();
