@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -84,6 +85,16 @@ int main(int argc, char** argv)
     t.restart();
     model.setGroupingKey(QStringLiteral("Terc"));
     const qint64 group = t.nsecsElapsed();
+    // The widest value of each amount column, which sets its width.
+    for (int c = 6; c < 16; ++c)
+        model.columns().at(c).style().setFormat(GridFormat::AmountPattern);
+    t.restart();
+    qsizetype widestLength = 0;
+    for (int c = 6; c < 16; ++c) {
+        for (const QString& text : model.widestColumnTexts(c))
+            widestLength = std::max(widestLength, text.size());
+    }
+    const qint64 widest = t.nsecsElapsed();
 
     // The whole widget: bind, group, show and paint the first screen.
     const qint64 before = residentBytes();
@@ -116,6 +127,8 @@ int main(int argc, char** argv)
                 double(bind) / fill);
     std::printf("group model                  %9.1f ms  %.3f x fill\n", ms(group),
                 double(group) / fill);
+    std::printf("widest amounts, 10 columns   %9.1f ms  %.3f x fill (%lld characters)\n",
+                ms(widest), double(widest) / fill, qlonglong(widestLength));
     std::printf("view bound, grouped, painted %9.1f ms  %.3f x fill\n", ms(shown),
                 double(shown) / fill);
     std::printf("collapse all + paint         %9.1f ms\n", ms(collapse));

@@ -30,11 +30,14 @@ private slots:
     void storedPlacementRestored();
     void notANumberFallsBack();
     void normalCloseSaves();
+    void startsAndClosesKeepThePlacement();
     void minimisedCloseKeepsOldValues();
     void maximisedCloseSavesItsBounds();
     void caption_data();
     void caption();
     void statusBarAndMenu();
+    void statusPanelsShrinkSoTheVersionShows_data();
+    void statusPanelsShrinkSoTheVersionShows();
     void reportMenuItemCallsOpener();
     void mainBringsUpTheWindow();
     void mainFailsWithoutWindow();
@@ -155,6 +158,21 @@ void TestMainWindow::normalCloseSaves()
     QCOMPARE(again.frameGeometry(), outer);
 }
 
+// Under a window manager: test_mainwindow_wm.
+void TestMainWindow::startsAndClosesKeepThePlacement()
+{
+    const QStringList placement{"1500", "3000", "9000", "7500.5"};
+    storePlacement(placement);
+    for (int start = 0; start < 5; ++start) {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.frameGeometry(), QRect(100, 200, 600, 500));
+        w.close();
+        QCOMPARE(storedPlacement(), placement);
+    }
+}
+
 void TestMainWindow::minimisedCloseKeepsOldValues()
 {
     storePlacement({"1500", "3000", "9000", "7500"});
@@ -243,11 +261,52 @@ void TestMainWindow::statusBarAndMenu()
     const int designed[6] = {212, 96, 96, 96, 212, 96}; // 3180 and 1440 twips
     for (int n = 1; n <= 6; ++n) {
         QCOMPARE(w.statusPanel(n)->sizeHint().width(), designed[n - 1]);
-        QCOMPARE(w.statusPanel(n)->minimumWidth(), 96);
         QVERIFY(w.statusPanel(n)->text().isEmpty());
     }
     QCOMPARE(w.Relogio()->interval(), 60000);
     QVERIFY(w.Relogio()->isActive());
+}
+
+void TestMainWindow::statusPanelsShrinkSoTheVersionShows_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("default width, 6500 twips") << 433;
+    QTest::newRow("room for every panel") << 1200;
+    QTest::newRow("very narrow") << 150;
+}
+
+// The panels have their designed widths (3180 and 1440 twips) while they
+// fit; in a narrower window they shrink in proportion, and the version in
+// panel 6 keeps the room its text needs.
+void TestMainWindow::statusPanelsShrinkSoTheVersionShows()
+{
+    QFETCH(int, width);
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString version = QStringLiteral("Versão: 1.0.0");
+    w.statusPanel(6)->setText(version);
+    w.resize(width, 300);
+    QCoreApplication::processEvents();
+
+    const int designed[6] = {212, 96, 96, 96, 212, 96};
+    const bool room = width >= 808 + 20;
+    int right = w.statusPanel(1)->mapTo(&w, QPoint(0, 0)).x();
+    for (int n = 1; n <= 6; ++n) {
+        const QLabel* panel = w.statusPanel(n);
+        QCOMPARE(panel->mapTo(&w, QPoint(0, 0)).x(), right); // side by side
+        right += panel->width();
+        if (room)
+            QCOMPARE(panel->width(), designed[n - 1]);
+    }
+    const QLabel* panel6 = w.statusPanel(6);
+    QVERIFY(panel6->width() >=
+            panel6->fontMetrics().horizontalAdvance(version) + 2 * panel6->frameWidth());
+    if (!room) {
+        QVERIFY2(right <= w.width(), qPrintable(QString::number(right)));
+        // The empty panels keep their proportions.
+        QVERIFY(qAbs(w.statusPanel(1)->width() - 2.2 * w.statusPanel(2)->width()) <= 3);
+    }
 }
 
 void TestMainWindow::reportMenuItemCallsOpener()

@@ -32,6 +32,7 @@ private slots:
     void escolheFicheiro_data();
     void escolheFicheiro();
     void errorReport();
+    void dialogsBelongToTheWindowThatOpensThem();
 
 private:
     TestHome m_home;
@@ -316,6 +317,47 @@ void TestTools::errorReport()
     Tools::showErrorReport(error);
     QCOMPARE(text, Tools::errorReportText(error));
     QCOMPARE(icon, QMessageBox::Critical);
+}
+
+// While a modal window opened from the main window is up (as the report
+// window is), the file chooser and the message boxes are its own: shown
+// over it, never bringing the main window in front of it. The main window
+// keeps its file dialog for the next call.
+void TestTools::dialogsBelongToTheWindowThatOpensThem()
+{
+    frmMain main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QDialog report; // no owner window, as the report window is opened
+    report.setModal(true);
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QCOMPARE(QApplication::activeModalWidget(), &report);
+
+    QWidget* fileDialogParent = nullptr;
+    whenModal([&](QWidget* w) {
+        fileDialogParent = w->parentWidget();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QCOMPARE(Tools::EscolheFicheiro("Excel (*.xls)|*.xls"), QString());
+    QCOMPARE(fileDialogParent, &report);
+    QCOMPARE(main.CommonDialog1()->parentWidget(), &main);
+
+    QWidget* boxParent = nullptr;
+    whenModal([&](QWidget* w) {
+        boxParent = w->parentWidget();
+        static_cast<QDialog*>(w)->accept();
+    });
+    Tools::MostraMensagem(QString(), "Não existe informação para as condições solicitadas!", 2);
+    QCOMPARE(boxParent, &report);
+
+    boxParent = nullptr;
+    whenModal([&](QWidget* w) {
+        boxParent = w->parentWidget();
+        static_cast<QDialog*>(w)->accept();
+    });
+    Tools::showErrorReport(AppError(3265, "O item não existe."));
+    QCOMPARE(boxParent, &report);
 }
 
 QTEST_MAIN(TestTools)

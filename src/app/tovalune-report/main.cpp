@@ -1,4 +1,5 @@
 #include "app/tovalune-report/reporttool.h"
+#include "platform/locale/programlocale.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    ProgramLocale::apply(*app);
     QCoreApplication::setOrganizationName(QStringLiteral("Tovalune"));
     QCoreApplication::setApplicationName(QStringLiteral("Tovalune"));
     QFile out;

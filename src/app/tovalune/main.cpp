@@ -1,7 +1,9 @@
 #include "app/tovalune/reportwindow.h"
+#include "platform/locale/programlocale.h"
 #include "shell/ui/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -15,9 +17,11 @@ int main(int argc, char* argv[])
     }
 #endif
     QApplication app(argc, argv);
+    ProgramLocale::apply(app);
     QApplication::setOrganizationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovalune.svg")));
     return runProgram(app, [](frmMain& window) {
         window.setReportWindowOpener(openReportWindow);
     });

@@ -2,9 +2,9 @@
 
 #include "platform/dataaccess/apperror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
-
 #include <cerrno>
 #include <iterator>
 
@@ -180,7 +180,10 @@ Reason fileReason(const QFileDevice& file)
         for (qsizetype i = 0; i < count; ++i)
             if (qtText == qt_error_string(table[i].code))
                 return systemReason(table[i].code);
-        if (!qtText.isEmpty() && qtText != QLatin1String("Unknown error"))
+        // "Unknown error" may reach us translated.
+        const bool unknown = qtText == QLatin1String("Unknown error") ||
+                             qtText == QCoreApplication::translate("QIODevice", "Unknown error");
+        if (!qtText.isEmpty() && !unknown)
             return {Reason::Other, QStringLiteral("erro do sistema: %1").arg(qtText)};
     }
     // Qt sometimes reports a failed write without a reason; the system has one.

@@ -208,7 +208,31 @@ public:
     }
     virtual void setCurrency(qsizetype row, Currency c) { set(row, QVariant::fromValue(c)); }
     virtual void setText(qsizetype row, const QString& t) { set(row, t); }
+    virtual Extremes currencyExtremes(qsizetype rows) const
+    {
+        Extremes e;
+        qint64 largest = 0;
+        qint64 lowest = 0;
+        for (qsizetype row = 0; row < rows; ++row) {
+            if (!isNull(row))
+                note(e, largest, lowest, row, currency(row).raw());
+        }
+        return e;
+    }
     virtual size_t bytes() const = 0;
+
+    static void note(Extremes& e, qint64& largest, qint64& lowest, qsizetype row, qint64 raw)
+    {
+        if (raw >= 0) {
+            if (e.largestRow < 0 || raw > largest) {
+                e.largestRow = row;
+                largest = raw;
+            }
+        } else if (e.lowestRow < 0 || raw < lowest) {
+            e.lowestRow = row;
+            lowest = raw;
+        }
+    }
 
 protected:
     const FieldInfo& m_info;
@@ -251,6 +275,19 @@ public:
         return v == NullSentinel ? Currency() : Currency::fromRaw(v);
     }
     void setCurrency(qsizetype row, Currency c) override { m_values[size_t(row)] = c.raw(); }
+    // One pass over the stored numbers.
+    Recordset::Extremes currencyExtremes(qsizetype rows) const override
+    {
+        Recordset::Extremes e;
+        qint64 largest = 0;
+        qint64 lowest = 0;
+        for (qsizetype row = 0; row < rows; ++row) {
+            const qint64 v = m_values[size_t(row)];
+            if (v != NullSentinel)
+                note(e, largest, lowest, row, v);
+        }
+        return e;
+    }
 };
 
 class DateColumn final : public Int64Column
@@ -624,6 +661,14 @@ Recordset::Column& Recordset::column(qsizetype row, int field) const
         throw AppError(AppError::ItemNotFound,
                        QStringLiteral("Não existe o campo número %1.").arg(field));
     return *m_columns[size_t(field)];
+}
+
+Recordset::Extremes Recordset::currencyExtremes(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        throw AppError(AppError::ItemNotFound,
+                       QStringLiteral("Não existe o campo número %1.").arg(field));
+    return m_columns[size_t(field)]->currencyExtremes(m_rowCount);
 }
 
 QVariant Recordset::valueAt(qsizetype row, int field) const

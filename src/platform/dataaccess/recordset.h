@@ -82,6 +82,16 @@ public:
     void setCurrencyAt(qsizetype row, int field, Currency c);
     void setTextAt(qsizetype row, int field, const QString& t);
 
+    // Rows of a field's largest value that is not negative and of its most
+    // negative value, read as currency, nulls skipped; -1 where there is none.
+    // The first such row when several hold the same value.
+    struct Extremes
+    {
+        qsizetype largestRow = -1;
+        qsizetype lowestRow = -1;
+    };
+    Extremes currencyExtremes(int field) const;
+
     // Bytes held by the stored values (arrays and text), for benchmarks.
     qsizetype memoryBytes() const;
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Widget-free description of what a grid shows, read by the page layout and
@@ -40,4 +41,10 @@ public:
     virtual QVariant value(qsizetype displayRow, int visibleColumn) const = 0;
     // The cell as the grid shows it, after the column's format.
     virtual QString displayText(qsizetype displayRow, int visibleColumn) const = 0;
+
+    // The widest texts an amount column shows: those of its largest value
+    // and of its most negative one (no other amount formats to more digits
+    // or signs). Empty for other columns. This reads every row of the
+    // column; a content that can do better overrides it.
+    virtual QStringList widestTexts(int visibleColumn) const;
 };

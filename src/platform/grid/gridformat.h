@@ -24,9 +24,9 @@ inline const QString DatePattern = QStringLiteral("dd-mm-yyyy");
 // place after the '.' up to the last '0' is always shown; '#' places after it
 // are dropped when zero. Rounding is half away from zero. Text before the
 // first and after the last pattern character is copied as it is.
-// The separators and the minus sign come from the locale.
-QString formatNumber(Currency value, QStringView pattern,
-                     const QLocale& locale = QLocale::system());
+// The separators and the minus sign come from the locale (the program's
+// default locale, QLocale(), unless given).
+QString formatNumber(Currency value, QStringView pattern, const QLocale& locale = QLocale());
 
 // Date pattern, letters in either case: d, dd (day), m, mm (month), yy, yyyy
 // (year), h, hh (hour), n, nn (minute), s, ss (second); anything else is
@@ -34,7 +34,7 @@ QString formatNumber(Currency value, QStringView pattern,
 QString formatDate(const QDateTime& value, QStringView pattern);
 
 // The two formats above, as every caller should use them.
-inline QString formatAmount(Currency value, const QLocale& locale = QLocale::system())
+inline QString formatAmount(Currency value, const QLocale& locale = QLocale())
 {
     return formatNumber(value, AmountPattern, locale);
 }
@@ -52,6 +52,6 @@ QString formatBoolean(bool value);
 // trailing zeros dropped) and a date shows "dd-mm-yyyy", with the time after
 // it when there is one.
 QString formatValue(const QVariant& value, GridColumnType type, QStringView pattern,
-                    const QLocale& locale = QLocale::system());
+                    const QLocale& locale = QLocale());
 
 } // namespace GridFormat

@@ -40,6 +40,7 @@ void GridModel::setDataSource(std::shared_ptr<Recordset> recordset)
     beginResetModel();
     m_recordset = std::move(recordset);
     m_rowCount = m_recordset ? m_recordset->RecordCount() : 0;
+    m_extremes.assign(m_recordset ? size_t(m_recordset->fieldCount()) : 0, FieldExtremes{});
     if (m_recordset && m_columns.count() == 0) {
         for (int f = 0; f < m_recordset->fieldCount(); ++f) {
             const QString name = m_recordset->field(f).name;
@@ -317,6 +318,33 @@ QString GridModel::textAt(qsizetype row, int column) const
                                    m_locale);
 }
 
+const GridModel::FieldExtremes& GridModel::extremes(int field) const
+{
+    FieldExtremes& e = m_extremes[size_t(field)];
+    if (!e.known) {
+        const Recordset::Extremes found = m_recordset->currencyExtremes(field);
+        e = FieldExtremes{true, found.largestRow, found.lowestRow};
+    }
+    return e;
+}
+
+QStringList GridModel::widestColumnTexts(int column) const
+{
+    if (column < 0 || column >= m_columns.count() ||
+        m_columns.at(column).dataType() != GridColumnType::Currency)
+        return {};
+    const int field = m_fieldOfColumn[size_t(column)];
+    if (field < 0)
+        return {};
+    const FieldExtremes& e = extremes(field);
+    QStringList texts;
+    for (qsizetype row : {e.largestRow, e.lowestRow}) {
+        if (row >= 0)
+            texts.append(textAt(row, column));
+    }
+    return texts;
+}
+
 static void checkCell(qsizetype row, qsizetype rows, int column, int columns)
 {
     if (row < 0 || row >= rows)
@@ -347,6 +375,8 @@ void GridModel::setCell(qsizetype row, int column, const QVariant& value)
         throw AppError(AppError::ItemNotFound,
                        QStringLiteral("A coluna %1 não tem campo na origem de dados.")
                            .arg(m_columns.at(column).key()));
+    if (size_t(field) < m_extremes.size())
+        m_extremes[size_t(field)].known = false;
     if (field == m_groupField) {
         // The row may change group: lay the groups out again.
         beginResetModel();
@@ -620,6 +650,11 @@ QVariant GridModel::value(qsizetype displayRow, int visibleColumn) const
 {
     const qsizetype row = displaySourceRow(displayRow);
     return row < 0 ? QVariant() : valueAt(row, visibleToColumn(visibleColumn));
+}
+
+QStringList GridModel::widestTexts(int visibleColumn) const
+{
+    return widestColumnTexts(visibleToColumn(visibleColumn));
 }
 
 QString GridModel::displayText(qsizetype displayRow, int visibleColumn) const

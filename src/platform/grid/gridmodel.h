@@ -63,7 +63,8 @@ public:
     // Fills the area of the grid around the cells; invalid = platform colour.
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
-    // Separators of the number formats; QLocale::system() unless set.
+    // Separators of the number formats: the default locale when the model was
+    // made (the one the program chose at start-up), unless set.
     QLocale locale() const { return m_locale; }
     void setLocale(const QLocale& locale);
     // Whether the user may change cells at all (tick-box columns only).
@@ -91,6 +92,13 @@ public:
     QVariant cell(qsizetype row, int column) const;
     void setCell(qsizetype row, int column, const QVariant& value);
     QString cellText(qsizetype row, int column) const;
+    // The widest texts of an amount column (see GridContent::widestTexts), by
+    // column index. The rows of each field's largest and most negative value
+    // are found once per data source, so that this costs two formats after
+    // the first call.
+    QStringList widestColumnTexts(int column) const;
+    // The font of a column's cells, after the styles.
+    QFont cellFont(int column) const { return look(column).font; }
     // Data-source row of an index, -1 for a group header or an invalid index.
     qsizetype sourceRow(const QModelIndex& index) const;
     QModelIndex indexOfSourceRow(qsizetype row, int column = 0) const;
@@ -115,6 +123,7 @@ public:
     QString groupHeaderText(qsizetype displayRow) const override;
     QVariant value(qsizetype displayRow, int visibleColumn) const override;
     QString displayText(qsizetype displayRow, int visibleColumn) const override;
+    QStringList widestTexts(int visibleColumn) const override;
 
     // The caption as shown: "\r\n" (or a lone "\r") becomes a line break.
     static QString displayCaption(const QString& caption);
@@ -162,6 +171,16 @@ private:
         }
     };
 
+    // Rows of a currency field's largest value and of its most negative one
+    // (-1 when there is none), worked out when first asked for.
+    struct FieldExtremes
+    {
+        bool known = false;
+        qsizetype largestRow = -1;
+        qsizetype lowestRow = -1;
+    };
+    const FieldExtremes& extremes(int field) const;
+
     // What a column's cells (or the group header rows) look like, worked out
     // once from the grid font and the styles.
     struct Look
@@ -195,7 +214,7 @@ private:
     std::vector<int> m_fieldOfColumn; // -1: the data source has no such field
     QFont m_font;
     QColor m_backColor;
-    QLocale m_locale = QLocale::system();
+    QLocale m_locale;
     bool m_editable = false;
 
     QString m_groupKey;
@@ -204,6 +223,7 @@ private:
     std::vector<Group> m_groups;
     std::vector<qsizetype> m_groupDisplayStart; // display row of each group header
 
+    mutable std::vector<FieldExtremes> m_extremes;
     mutable std::vector<Look> m_looks;
     mutable bool m_looksValid = false;
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 GridView::GridView(QWidget* parent)
     : QTreeView(parent), m_model(new GridModel(this)), m_header(new GridHeaderView(*m_model, this)),
@@ -57,7 +58,7 @@ void GridView::applyColumn(int column)
     m_applyingColumns = true;
     m_header->setSectionHidden(column, c.isHidden());
     if (!c.isHidden())
-        m_header->resizeSection(column, Twips::toPixels(c.width()));
+        m_header->resizeSection(column, std::max(Twips::toPixels(c.width()), contentWidth(column)));
     m_applyingColumns = false;
     // The fold indicators and the indent of group rows go in the first
     // column shown, not in a hidden key column.
@@ -67,6 +68,21 @@ void GridView::applyColumn(int column)
     if (first < m_model->columns().count() && treePosition() != first)
         setTreePosition(first);
     m_header->refresh();
+}
+
+int GridView::contentWidth(int column) const
+{
+    const QStringList texts = m_model->widestColumnTexts(column);
+    if (texts.isEmpty())
+        return 0;
+    const QFontMetrics metrics(m_model->cellFont(column));
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The item delegate's text margins on both sides, the grid line and a
+    // pixel to spare for rounding.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return widest + 2 * margin + 2;
 }
 
 void GridView::applyColumns()
@@ -110,6 +126,8 @@ void GridView::applyAppearance()
         m_delegate->setRowHeight(height);
         scheduleDelayedItemsLayout();
     }
+    // The fonts decide how wide the amounts are.
+    applyColumns();
     m_header->refresh();
     viewport()->update();
 }
@@ -125,6 +143,38 @@ void GridView::onSectionResized(int logicalIndex, int, int newSize)
     m_applyingColumns = true;
     m_model->columns().at(logicalIndex).setWidth(Twips::fromPixels(newSize));
     m_applyingColumns = false;
+    // An amount column does not go narrower than its widest value.
+    if (newSize < contentWidth(logicalIndex))
+        applyColumn(logicalIndex);
+}
+
+void GridView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    keepWithinParent();
+}
+
+void GridView::moveEvent(QMoveEvent* event)
+{
+    QTreeView::moveEvent(event);
+    keepWithinParent();
+}
+
+// Whatever of a grid lies past its parent's edge cannot be seen, its scroll
+// bars included: the grid stops at the edge instead. A grid placed wholly
+// outside its parent is left as it is.
+void GridView::keepWithinParent()
+{
+    const QWidget* parent = parentWidget();
+    if (!parent || isWindow())
+        return;
+    const int roomWidth = parent->width() - x();
+    const int roomHeight = parent->height() - y();
+    if (roomWidth <= 0 || roomHeight <= 0)
+        return;
+    const QSize fitted(std::min(width(), roomWidth), std::min(height(), roomHeight));
+    if (fitted != size())
+        resize(fitted);
 }
 
 void GridView::doItemsLayout()

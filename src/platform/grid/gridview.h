@@ -13,6 +13,12 @@ class GridItemDelegate;
 // the "Heading" style on as many lines as their captions need, group header
 // rows span the row in the "GroupHeader" style. Groups start expanded.
 //
+// An amount column is never narrower than its widest value in the current
+// result, so that no amount is cut or elided; the column's own width (the
+// one set, in twips) stays as it was set. The grid keeps within its parent:
+// a size that would run past the parent's right or bottom edge stops there,
+// and scroll bars reach what does not fit.
+//
 // Keyboard: arrows, Page Up/Down, Home/End move between rows; Left/Right
 // fold and unfold a group; Space toggles the row's tick box where the grid
 // allows editing; Tab leaves the grid.
@@ -45,8 +51,10 @@ public:
     void collapseAllGroups();
     bool isGroupExpanded(int group) const;
 
-    // Width in twips of the visible columns, as the view lays them out.
+    // Width in twips of the visible columns, as set on them.
     double visibleColumnsWidth() const;
+    // Pixels a column needs for its widest value (0 for columns other than amounts).
+    int contentWidth(int column) const;
 
     void doItemsLayout() override;
 
@@ -54,8 +62,11 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    void keepWithinParent();
     void applyColumn(int column);
     void applyColumns();
     void applyAppearance();

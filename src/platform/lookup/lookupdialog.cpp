@@ -39,6 +39,9 @@ LookupDialog::LookupDialog(RecordsetTableModel* model, const QList<int>& columnW
     m_view->setWordWrap(false);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows as high as the text needs, not the style's roomy default.
+    m_view->verticalHeader()->setMinimumSectionSize(1);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->horizontalHeader()->setHighlightSections(false);
     int tableWidth = 0;
@@ -49,7 +52,8 @@ LookupDialog::LookupDialog(RecordsetTableModel* model, const QList<int>& columnW
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&Escolher"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    m_choose = buttons->addButton(QStringLiteral("&Escolher"), QDialogButtonBox::AcceptRole);
+    m_choose->setDefault(true);
     buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
 
     auto* layout = new QVBoxLayout(this);
@@ -63,6 +67,7 @@ LookupDialog::LookupDialog(RecordsetTableModel* model, const QList<int>& columnW
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_proxy->setFilterFixedString(text);
         keepCurrentRow();
+        updateChooseButton();
     });
     connect(m_view, &QAbstractItemView::doubleClicked, this, &LookupDialog::choose);
     connect(buttons, &QDialogButtonBox::accepted, this, &LookupDialog::acceptCurrent);
@@ -71,6 +76,7 @@ LookupDialog::LookupDialog(RecordsetTableModel* model, const QList<int>& columnW
     // Arrow keys in the filter box move through the list.
     m_filter->installEventFilter(this);
     keepCurrentRow();
+    updateChooseButton();
     m_filter->setFocus();
     resize(qMax(tableWidth + 60, Twips::toPixels(6000)), Twips::toPixels(6000));
 }
@@ -100,6 +106,12 @@ void LookupDialog::keepCurrentRow()
     const QModelIndex first = m_proxy->index(0, 0);
     m_view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
                                                          QItemSelectionModel::Rows);
+}
+
+// Nothing to choose in an empty list: Enter then leaves the list open.
+void LookupDialog::updateChooseButton()
+{
+    m_choose->setEnabled(m_proxy->rowCount() > 0);
 }
 
 void LookupDialog::choose(const QModelIndex& proxyIndex)

@@ -4,6 +4,7 @@
 #include <QList>
 
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QSortFilterProxyModel;
 class RecordsetTableModel;
@@ -26,10 +27,12 @@ private:
     void choose(const QModelIndex& proxyIndex);
     void acceptCurrent();
     void keepCurrentRow();
+    void updateChooseButton();
 
     RecordsetTableModel* m_model;
     QSortFilterProxyModel* m_proxy;
     QLineEdit* m_filter;
     QTableView* m_view;
+    QPushButton* m_choose;
     QString m_chosen;
 };

@@ -10,6 +10,9 @@ namespace {
 
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
 constexpr double TwipsPerPoint = 20.0;
+// Room between a cell's text and its edges, at the type's full size.
+constexpr double CellPaddingX = 40;
+constexpr double CellPaddingY = 20;
 
 QStringList splitLines(const QString& text)
 {
@@ -57,17 +60,33 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
     m_paper = QSizeF(paperMm.width() * TwipsPerMillimetre, paperMm.height() * TwipsPerMillimetre);
 
     m_columns = m_content.visibleColumns();
+    // An amount column is at least as wide as its widest value, measured at
+    // the type's full size; the columns and the type then scale together to
+    // the page, so no amount is cut.
+    const QFontMetricsF fullSize(twipsFont(m_settings.cellFont, 1.0));
+    QList<double> widths;
     double gridWidth = 0;
-    for (const GridColumn& column : std::as_const(m_columns)) {
-        gridWidth += std::max(0.0, column.width);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const GridColumn& column = m_columns[c];
+        double width = std::max(0.0, column.width);
+        if (column.type == GridColumnType::Currency) {
+            const QStringList widest = m_content.widestTexts(c);
+            for (const QString& text : widest) {
+                // A little to spare for the rounding of the scaled type.
+                const double advance = fullSize.horizontalAdvance(text) * 1.01;
+                width = std::max(width, advance + 2 * CellPaddingX + 10);
+            }
+        }
+        widths.append(width);
+        gridWidth += width;
         m_captionLines.append(splitLines(column.caption));
     }
     const QMarginsF& margins = m_settings.margins;
     const double printableWidth = std::max(1.0, m_paper.width() - margins.left() - margins.right());
     m_columnScale = gridWidth > 0 ? printableWidth / gridWidth : 1.0;
     m_typeScale = std::min(1.0, m_columnScale);
-    for (const GridColumn& column : std::as_const(m_columns))
-        m_columnWidths.append(std::max(0.0, column.width) * m_columnScale);
+    for (double width : std::as_const(widths))
+        m_columnWidths.append(width * m_columnScale);
     m_tableWidth = gridWidth > 0 ? printableWidth : 0;
 
     auto band = [](const QFont& font, double scale) {
@@ -85,8 +104,8 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
     m_group = band(m_settings.groupHeaderFont, m_typeScale);
     m_cellMetrics = std::make_shared<QFontMetricsF>(m_cell.font);
 
-    m_paddingX = 40 * m_typeScale;
-    m_paddingY = 20 * m_typeScale;
+    m_paddingX = CellPaddingX * m_typeScale;
+    m_paddingY = CellPaddingY * m_typeScale;
     qsizetype headingLines = 1;
     for (const QStringList& lines : std::as_const(m_captionLines))
         headingLines = std::max(headingLines, lines.size());
@@ -106,24 +125,42 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
 void GridPageLayout::paginate()
 {
     // A page takes rows while they fit; a group header never ends a page when
-    // its first row would go to the next one.
+    // its first row would go to the next one. A page that begins inside a
+    // group starts with the group's header repeated.
     m_pageStarts.assign(1, 0);
+    m_continuedGroups.assign(1, -1);
     const qsizetype rows = m_content.displayRowCount();
     double used = 0;
+    qsizetype group = -1; // header row of the group being laid out
     bool nextIsHeader = rows > 0 && m_content.isGroupHeader(0);
     for (qsizetype row = 0; row < rows; ++row) {
         const bool isHeader = nextIsHeader;
         nextIsHeader = row + 1 < rows && m_content.isGroupHeader(row + 1);
+        if (isHeader)
+            group = row;
         const double height = isHeader ? m_groupRowHeight : m_dataRowHeight;
         double needed = height;
         if (isHeader && row + 1 < rows && !nextIsHeader)
             needed += m_dataRowHeight;
         if (used > 0 && used + needed > m_bodyHeight) {
+            const qsizetype continued = isHeader ? -1 : group;
             m_pageStarts.push_back(row);
-            used = 0;
+            m_continuedGroups.push_back(continued);
+            used = continued >= 0 ? m_groupRowHeight : 0;
         }
         used += height;
     }
+}
+
+qsizetype GridPageLayout::continuedGroup(int page) const
+{
+    return m_continuedGroups.at(size_t(page));
+}
+
+QString GridPageLayout::continuedGroupText(int page) const
+{
+    const qsizetype header = continuedGroup(page);
+    return header < 0 ? QString() : m_content.groupHeaderText(header) + ContinuedSuffix;
 }
 
 qsizetype GridPageLayout::firstRow(int page) const
@@ -167,6 +204,8 @@ QString GridPageLayout::pageText(int page) const
     for (const QStringList& caption : std::as_const(m_captionLines))
         headings.append(caption.join(QLatin1Char(' ')));
     lines.append(headings.join(QLatin1Char('\t')));
+    if (continuedGroup(page) >= 0)
+        lines.append(continuedGroupText(page));
     for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
         if (m_content.isGroupHeader(row)) {
             lines.append(m_content.groupHeaderText(row));
@@ -210,6 +249,8 @@ int GridPageLayout::findPage(const QString& text, int fromPage, Qt::CaseSensitiv
     }
     for (int step = 0; step < pages; ++step) {
         const int page = (fromPage + step) % pages;
+        if (continuedGroupText(page).contains(text, cs))
+            return page;
         for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
             if (rowMatches(row, text, cs))
                 return page;
@@ -324,31 +365,30 @@ void GridPageLayout::paintRows(QPainter& painter, int page, double top) const
         }
     };
 
+    auto groupHeader = [&](const QString& text) {
+        closeRun(y);
+        paintGroupHeader(painter, y, text);
+        y += m_groupRowHeight;
+        runTop = y;
+        painter.setPen(gridPen);
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+    };
+    if (continuedGroup(page) >= 0)
+        groupHeader(continuedGroupText(page));
     for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
         if (m_content.isGroupHeader(row)) {
-            closeRun(y);
-            const QRectF band(left, y, m_tableWidth, m_groupRowHeight);
-            painter.fillRect(band, m_settings.groupHeaderBackground);
-            painter.setFont(m_group.font);
-            painter.setPen(QPen(Qt::black, 0));
-            const QFontMetricsF metrics(m_group.font);
-            painter.drawText(band.adjusted(m_paddingX, 0, -m_paddingX, 0),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(m_content.groupHeaderText(row), Qt::ElideRight,
-                                                band.width() - 2 * m_paddingX));
-            y += m_groupRowHeight;
-            runTop = y;
-        } else {
-            painter.setFont(m_cell.font);
-            painter.setPen(QPen(Qt::black, 0));
-            double x = left;
-            for (int column = 0; column < m_columns.size(); ++column) {
-                paintCell(painter, QRectF(x, y, m_columnWidths[column], m_dataRowHeight), column,
-                          m_content.displayText(row, column));
-                x += m_columnWidths[column];
-            }
-            y += m_dataRowHeight;
+            groupHeader(m_content.groupHeaderText(row));
+            continue;
         }
+        painter.setFont(m_cell.font);
+        painter.setPen(QPen(Qt::black, 0));
+        double x = left;
+        for (int column = 0; column < m_columns.size(); ++column) {
+            paintCell(painter, QRectF(x, y, m_columnWidths[column], m_dataRowHeight), column,
+                      m_content.displayText(row, column));
+            x += m_columnWidths[column];
+        }
+        y += m_dataRowHeight;
         painter.setPen(gridPen);
         painter.drawLine(QPointF(left, y), QPointF(right, y));
     }
@@ -358,6 +398,17 @@ void GridPageLayout::paintRows(QPainter& painter, int page, double top) const
     painter.drawLine(QPointF(left, top), QPointF(left, y));
     painter.drawLine(QPointF(right, top), QPointF(right, y));
     painter.drawLine(QPointF(left, y), QPointF(right, y));
+}
+
+void GridPageLayout::paintGroupHeader(QPainter& painter, double top, const QString& text) const
+{
+    const QRectF band(m_settings.margins.left(), top, m_tableWidth, m_groupRowHeight);
+    painter.fillRect(band, m_settings.groupHeaderBackground);
+    painter.setFont(m_group.font);
+    painter.setPen(QPen(Qt::black, 0));
+    const QFontMetricsF metrics(m_group.font);
+    painter.drawText(band.adjusted(m_paddingX, 0, -m_paddingX, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(text, Qt::ElideRight, band.width() - 2 * m_paddingX));
 }
 
 void GridPageLayout::paintCell(QPainter& painter, const QRectF& cell, int column,

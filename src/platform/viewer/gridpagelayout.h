@@ -20,11 +20,18 @@ class QPainter;
 // tens of thousands of rows; a page is painted only when it is asked for, and
 // nothing painted is kept. Page numbers are 0-based here; the footer shows them 1-based.
 //
+// A page of a grouped grid that begins inside a group repeats that group's
+// header at its top, with ContinuedSuffix after it, so every such page says
+// whose rows it holds.
+//
 // All lengths are twips on the paper. Fonts are given pixel sizes in twips, so
 // the page breaks are the same on screen, on a printer and in a PDF.
 class GridPageLayout
 {
 public:
+    // After the repeated header of a group continued from the page before.
+    static inline const QString ContinuedSuffix = QStringLiteral(" (continuação)");
+
     // The content must outlive the layout, and not change while the layout is in use.
     GridPageLayout(const GridContent& content, GridPrintSettings settings);
 
@@ -36,12 +43,21 @@ public:
     qsizetype firstRow(int page) const;
     qsizetype endRow(int page) const;
     int pageOfRow(qsizetype displayRow) const;
+    // The group header row repeated at the top of page (its group began on an
+    // earlier page), or -1.
+    qsizetype continuedGroup(int page) const;
+    // The text of that repeated header, or empty.
+    QString continuedGroupText(int page) const;
 
     QSizeF paperSize() const { return m_paper; }
-    // Width factor applied to the grid's columns, and the factor applied to the table's type.
+    // Width factor applied to the grid's columns (an amount column widened to
+    // its widest value first), and the factor applied to the table's type.
     double columnScale() const { return m_columnScale; }
     double typeScale() const { return m_typeScale; }
     const QList<double>& columnWidths() const { return m_columnWidths; }
+    // The cells' type as printed (scaled), and the room kept on either side of a cell's text.
+    QFont cellFont() const { return m_cell.font; }
+    double cellPadding() const { return m_paddingX; }
     double rowHeight(qsizetype displayRow) const;
     double headingHeight() const { return m_headingHeight; }
     // Height available to the rows of one page, below the column headings.
@@ -74,6 +90,7 @@ private:
 
     void paginate();
     void paintRows(QPainter& painter, int page, double top) const;
+    void paintGroupHeader(QPainter& painter, double top, const QString& text) const;
     void paintCell(QPainter& painter, const QRectF& cell, int column, const QString& text) const;
     bool rowMatches(qsizetype row, const QString& text, Qt::CaseSensitivity cs) const;
 
@@ -100,4 +117,5 @@ private:
     double m_groupRowHeight = 0;
     double m_bodyHeight = 0;
     std::vector<qsizetype> m_pageStarts;
+    std::vector<qsizetype> m_continuedGroups; // per page, -1 when none
 };

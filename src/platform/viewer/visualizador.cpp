@@ -226,6 +226,9 @@ Visualizador::Visualizador(QWidget* parent)
     m_findText->setObjectName(QStringLiteral("findText"));
     m_findText->setClearButtonEnabled(true);
     auto* findNext = new QPushButton(QStringLiteral("Procurar seguinte"), m_findBar);
+    // Enter in the find box searches once; the viewer may sit in a dialog,
+    // whose default button must not be this one.
+    findNext->setAutoDefault(false);
     m_findStatus = new QLabel(m_findBar);
     auto* findClose = new QToolButton(m_findBar);
     findClose->setText(QStringLiteral("×"));

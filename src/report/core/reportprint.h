@@ -11,9 +11,9 @@
 namespace ReportPrint {
 
 // "Idade Saldos - Fornecedores" / "  Resumo" or "  Detalhe" /
-// "  Data Referência - " and the reference date as the locale's short date.
-QString pageTitle(bool isResumo, const QDate& referenceDate,
-                  const QLocale& locale = QLocale::system());
+// "  Data Referência - " and the reference date as the locale's short date
+// (the program's default locale unless given).
+QString pageTitle(bool isResumo, const QDate& referenceDate, const QLocale& locale = QLocale());
 
 // The page counter at the bottom of every page.
 QString pageCounter();
@@ -21,6 +21,6 @@ QString pageCounter();
 // Title in Verdana 12 pt bold on top, the counter in 8 pt at the bottom,
 // landscape A4.
 GridPrintSettings settings(bool isResumo, const QDate& referenceDate,
-                           const QLocale& locale = QLocale::system());
+                           const QLocale& locale = QLocale());
 
 } // namespace ReportPrint

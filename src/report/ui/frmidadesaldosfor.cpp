@@ -87,6 +87,11 @@ void frmIdadeSaldosFor::loadPortfolios()
     for (int k = 0; k < names.size() && k < int(m_ui.Check1.size()); ++k) {
         QCheckBox* box = m_ui.Check1[k];
         box->setText(names[k]);
+        // The designed tooltip, then the whole description, which a long
+        // one may not show in the box.
+        box->setToolTip(names[k].isEmpty()
+                            ? frmIdadeSaldosForUi::PortfolioToolTip
+                            : frmIdadeSaldosForUi::PortfolioToolTip + u'\n' + names[k]);
         // A long description may take the room up to the next column of boxes
         // (or the frame's edge) rather than be cut at the designed width.
         const int room = Twips::toPixels(k < 3 ? 2520 - 120 - 60 : 4995 - 2520 - 60);
@@ -142,10 +147,21 @@ void frmIdadeSaldosFor::Form_Resize()
 }
 
 // Escape does not close the report window (its result would be lost); the
-// window closes through "&Sair" or the title bar.
+// window closes through "&Sair" or the title bar. The window has no default
+// button: Enter presses the button that has the focus and does nothing in a
+// field.
 void frmIdadeSaldosFor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (event->key() == Qt::Key_Escape && plain) {
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button && button->isEnabled() && button->isVisible())
+            button->click();
         event->accept();
         return;
     }

@@ -92,6 +92,9 @@ QPushButton* button(QWidget* parent, const QString& objectName, const QString& c
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
+    // No button is the window's default: Enter in a field does nothing.
+    b->setAutoDefault(false);
+    b->setDefault(false);
     b->setToolTip(toolTip);
     b->setFont(f);
     place(b, left, top, width, height);
@@ -207,7 +210,7 @@ void frmIdadeSaldosForUi::setupCarteiras(QDialog* window)
     for (int k = 0; k < 6; ++k) {
         Check1[k] = new QCheckBox(QStringLiteral("Check1"), GroupBox3);
         Check1[k]->setObjectName(QStringLiteral("Check1_%1").arg(k));
-        Check1[k]->setToolTip(QStringLiteral("Carteira."));
+        Check1[k]->setToolTip(PortfolioToolTip);
         Check1[k]->setFont(verdana());
         place(Check1[k], k < 3 ? 120 : 2520, checkTops[k % 3], 1875, 195);
         Check1[k]->hide();

@@ -28,6 +28,8 @@ struct frmIdadeSaldosForUi
     inline static const QString CaptionGrelha = QStringLiteral("&Grelha");
     inline static const QString CaptionColapsar = QStringLiteral("&Colapsar");
     inline static const QString CaptionExpandir = QStringLiteral("&Expandir");
+    // The portfolio boxes' designed tooltip.
+    inline static const QString PortfolioToolTip = QStringLiteral("Carteira.");
 
     QGroupBox* GroupBox2 = nullptr; // "Limites "
     std::array<QLabel*, 6> Label2{};

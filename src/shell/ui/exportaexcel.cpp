@@ -21,7 +21,7 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, QString(), text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, QString(), text, buttons, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     box.exec();

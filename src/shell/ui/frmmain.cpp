@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -26,29 +28,125 @@ struct PlacementKey
 constexpr PlacementKey Placement[4] = {
     {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500}};
 
-// Panels 1 and 5 are wider; every panel is at least 1440 twips.
+// Panels 1 and 5 are wider; every panel is at least 1440 twips wide while the
+// window has room for them all.
 constexpr double PanelWidths[frmMain::StatusPanelCount] = {3180, 1440, 1440, 1440, 3180, 1440};
-constexpr double PanelMinimumWidth = 1440;
 
 QSettings placementSettings()
 {
     return QSettings(frmMain::SettingsOrganisation, frmMain::SettingsApplication);
 }
 
-// A status-bar panel: its designed width, never narrower than the minimum.
+// A status-bar panel and its designed width.
 class StatusPanel : public QLabel
 {
 public:
     StatusPanel(double widthTwips, QWidget* parent)
         : QLabel(parent), m_width(Twips::toPixels(widthTwips))
     {
-        setMinimumWidth(Twips::toPixels(PanelMinimumWidth));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    int designedWidth() const { return m_width; }
+    // Room its text takes, frame included; 0 when it shows none.
+    int textWidth() const
+    {
+        if (text().isEmpty())
+            return 0;
+        return fontMetrics().horizontalAdvance(text()) + 2 * frameWidth() + 2 * margin() + 4;
     }
     QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
 
 private:
     int m_width;
+};
+
+// The row of panels along the status bar. With room for them all, each has
+// its designed width; in a narrower window they shrink in proportion, except
+// that a panel showing a text (the version) keeps the room its text needs.
+class StatusPanelRow : public QWidget
+{
+public:
+    explicit StatusPanelRow(QWidget* parent) : QWidget(parent) {}
+
+    StatusPanel* add(double widthTwips)
+    {
+        auto* panel = new StatusPanel(widthTwips, this);
+        m_panels.append(panel);
+        updateGeometry();
+        return panel;
+    }
+
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (const StatusPanel* p : m_panels)
+            width += p->designedWidth();
+        return {width, panelHeight()};
+    }
+    QSize minimumSizeHint() const override { return {0, panelHeight()}; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // A panel's new text may need other widths.
+        if (event->type() == QEvent::LayoutRequest)
+            layOut();
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        layOut();
+    }
+
+private:
+    int panelHeight() const
+    {
+        int height = 0;
+        for (const StatusPanel* p : m_panels)
+            height = std::max(height, p->QLabel::sizeHint().height());
+        return height;
+    }
+
+    void layOut()
+    {
+        const int count = int(m_panels.size());
+        QList<int> widths(count, 0);
+        QList<bool> keepsText(count, false);
+        // Panels whose proportional share is less than their text keep their
+        // text's room; the others share what is left in proportion.
+        for (bool settled = false; !settled;) {
+            settled = true;
+            int flexible = 0;
+            int room = width();
+            for (int i = 0; i < count; ++i) {
+                if (keepsText[i])
+                    room -= m_panels[i]->textWidth();
+                else
+                    flexible += m_panels[i]->designedWidth();
+            }
+            const double scale =
+                flexible > 0 ? std::clamp(double(std::max(room, 0)) / flexible, 0.0, 1.0) : 0;
+            for (int i = 0; i < count; ++i) {
+                if (keepsText[i]) {
+                    widths[i] = m_panels[i]->textWidth();
+                    continue;
+                }
+                widths[i] = int(m_panels[i]->designedWidth() * scale);
+                if (widths[i] < m_panels[i]->textWidth()) {
+                    keepsText[i] = true;
+                    settled = false;
+                }
+            }
+        }
+        int x = 0;
+        for (int i = 0; i < count; ++i) {
+            m_panels[i]->setGeometry(x, 0, widths[i], height());
+            x += widths[i];
+        }
+    }
+
+    QList<StatusPanel*> m_panels;
 };
 
 } // namespace
@@ -72,12 +170,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(false);
-    for (double width : PanelWidths) {
-        auto* panel = new StatusPanel(width, statusBar());
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        statusBar()->addWidget(panel);
-        m_panels.append(panel);
-    }
+    auto* panels = new StatusPanelRow(statusBar());
+    for (double width : PanelWidths)
+        m_panels.append(panels->add(width));
+    statusBar()->addWidget(panels, 1);
 
     // Its tick does nothing.
     m_relogio = new QTimer(this);
@@ -123,13 +219,14 @@ void frmMain::getNomeEmpresa()
     setWindowTitle(caption);
 }
 
-// Stored values are the window's outer bounds; a value that is not a number
-// (the program never writes one) falls back to its default.
+// Stored values are the window's outer bounds (its frame included); a value
+// that is not a number (the program never writes one) falls back to its
+// default. The frame's position is set at once; the frame's size is known
+// only once the window manager has framed the window (fitFrameToPlacement).
 void frmMain::loadPlacement()
 {
     QSettings settings = placementSettings();
     settings.beginGroup(SettingsGroup);
-    double values[4];
     for (int i = 0; i < 4; ++i) {
         const QString text =
             settings
@@ -137,37 +234,72 @@ void frmMain::loadPlacement()
                 .toString();
         bool ok = false;
         const float v = text.trimmed().toFloat(&ok);
-        values[i] = ok ? double(v) : Placement[i].defaultTwips;
+        m_storedTwips[i] = ok ? double(v) : Placement[i].defaultTwips;
     }
-    move(Twips::toPixels(values[0]), Twips::toPixels(values[1]));
-    m_requestedOuterSize = QSize(Twips::toPixels(values[2]), Twips::toPixels(values[3]));
-    resize(m_requestedOuterSize);
+    m_storedFrame =
+        Twips::rect(m_storedTwips[0], m_storedTwips[1], m_storedTwips[2], m_storedTwips[3]);
+    move(m_storedFrame.topLeft());
+    resize(m_storedFrame.size());
 }
 
-// The frame is known only once shown: the client area gives way to it so that
-// the outer size is the one stored.
+// Once the window manager has put its frame round the window (at once on some
+// platforms, a moment after it is shown under X11), the inner area gives way
+// to it, so that the outer frame has the stored size and position. Done once:
+// later moves and resizes are the user's. Without a frame there is nothing
+// to do.
+void frmMain::fitFrameToPlacement()
+{
+    if (m_frameFitted || !isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (frame == inner)
+        return;
+    m_frameFitted = true;
+    const QSize frameExtra = frame.size() - inner.size();
+    resize(m_storedFrame.size() - frameExtra);
+    if (frameGeometry().topLeft() != m_storedFrame.topLeft())
+        move(m_storedFrame.topLeft());
+}
+
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_outerSizeApplied || isMaximized() || isMinimized() || isFullScreen())
-        return;
-    m_outerSizeApplied = true;
-    const QSize frame = frameGeometry().size() - size();
-    if (!frame.isEmpty())
-        resize(m_requestedOuterSize - frame);
+    fitFrameToPlacement();
 }
 
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fitFrameToPlacement();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitFrameToPlacement();
+}
+
+// The outer bounds in twips. A value whose pixels did not change is written
+// back as it was read, so that starts and closes leave it as it is.
 void frmMain::savePlacement() const
 {
     if (isMinimized())
-        return;                          // the previous values stay
-    const QRect outer = frameGeometry(); // maximised: its maximised bounds
-    const int values[4] = {outer.x(), outer.y(), outer.width(), outer.height()};
+        return; // the previous values stay
+    QRect outer = frameGeometry();
+    // Maximised: its maximised bounds, which lie in the screen's available
+    // area (the frame's extents may not have caught up with the change).
+    if (isMaximized() && screen())
+        outer = outer.intersected(screen()->availableGeometry());
+    const int pixels[4] = {outer.x(), outer.y(), outer.width(), outer.height()};
     QSettings settings = placementSettings();
     settings.beginGroup(SettingsGroup);
-    for (int i = 0; i < 4; ++i)
-        settings.setValue(QLatin1String(Placement[i].name),
-                          QString::number(float(Twips::fromPixels(values[i]))));
+    for (int i = 0; i < 4; ++i) {
+        const double twips = Twips::toPixels(m_storedTwips[i]) == pixels[i]
+                                 ? m_storedTwips[i]
+                                 : Twips::fromPixels(pixels[i]);
+        settings.setValue(QLatin1String(Placement[i].name), QString::number(float(twips)));
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -56,9 +56,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadPlacement();
+    void fitFrameToPlacement();
     void savePlacement() const;
     void openReportWindow();
 
@@ -71,6 +74,9 @@ private:
     QTimer* m_relogio = nullptr;
     QFileDialog* m_fileDialog = nullptr;
     ReportWindowOpener m_reportOpener;
-    QSize m_requestedOuterSize;
-    bool m_outerSizeApplied = false;
+    // The stored placement as read (twips, Left, Top, Width, Height) and as
+    // the outer frame it stands for, in pixels.
+    double m_storedTwips[4] = {};
+    QRect m_storedFrame;
+    bool m_frameFitted = false;
 };

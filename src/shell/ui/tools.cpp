@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 namespace Tools {
 
@@ -27,6 +28,33 @@ QFileDialog* mainWindowFileDialog()
     return nullptr;
 }
 
+// The main window's file dialog belongs to the window that asks for a file
+// while it is up, and goes back to the main window afterwards (which keeps
+// it, with its last file, for the next call).
+class LentDialog
+{
+public:
+    LentDialog(QFileDialog* dialog, QWidget* owner)
+        : m_dialog(dialog), m_home(dialog->parentWidget())
+    {
+        // Never to itself: the dialog may still be the modal window on top
+        // while it closes.
+        if (owner && owner != m_home && owner != m_dialog && !m_dialog->isAncestorOf(owner))
+            m_dialog->setParent(owner, m_dialog->windowFlags());
+    }
+    ~LentDialog()
+    {
+        if (m_dialog->parentWidget() != m_home)
+            m_dialog->setParent(m_home, m_dialog->windowFlags());
+    }
+    LentDialog(const LentDialog&) = delete;
+    LentDialog& operator=(const LentDialog&) = delete;
+
+private:
+    QFileDialog* m_dialog;
+    QWidget* m_home;
+};
+
 QString& lastFileWithoutMainWindow()
 {
     static QString last;
@@ -34,6 +62,13 @@ QString& lastFileWithoutMainWindow()
 }
 
 } // namespace
+
+QWidget* dialogOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 
 int MostraMensagem(const QString& campo, const QString& mensagem, int tipo)
 {
@@ -61,7 +96,7 @@ int MostraMensagem(const QString& campo, const QString& mensagem, int tipo)
         return 0;
     }
 
-    QMessageBox box(icon, MessageTitle, text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, MessageTitle, text, buttons, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     if (tipo == 3)
@@ -98,10 +133,14 @@ QStringList nameFilters(const QString& filtro)
 QString EscolheFicheiro(const QString& filtro)
 {
     try {
+        QWidget* owner = dialogOwner();
         QFileDialog* dialog = mainWindowFileDialog();
         std::unique_ptr<QFileDialog> own;
-        if (!dialog) {
-            own = std::make_unique<QFileDialog>(QApplication::activeWindow());
+        std::optional<LentDialog> lent;
+        if (dialog) {
+            lent.emplace(dialog, owner);
+        } else {
+            own = std::make_unique<QFileDialog>(owner);
             dialog = own.get();
             if (!lastFileWithoutMainWindow().isEmpty())
                 dialog->selectFile(lastFileWithoutMainWindow());
@@ -146,7 +185,7 @@ QString errorReportText(const AppError& error)
 void showErrorReport(const AppError& error, QWidget* parent)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tovalune"), errorReportText(error),
-                    QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
+                    QMessageBox::Ok, parent ? parent : dialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -30,6 +30,11 @@ QString EscolheFicheiro(const QString& filtro);
 // the widget of this program that has the focus. Throws AppError on bad syntax.
 void EnviaTeclas(const QString& teclas);
 
+// The window a box or dialog opened now belongs to: the modal window on top
+// (the report window while it is up), otherwise the active window. Boxes are
+// shown over it and keep it in front of the main window.
+QWidget* dialogOwner();
+
 // The standard error report: a critical message box with the error's number
 // and description.
 void showErrorReport(const AppError& error, QWidget* parent = nullptr);

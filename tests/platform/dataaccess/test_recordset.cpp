@@ -135,6 +135,40 @@ private slots:
         }
     }
 
+    // The rows an amount column's widest texts come from, on a typed and on
+    // a driver-typed field: nulls skipped, zero counts as not negative.
+    void currencyExtremes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("currency") << int(FieldType::Currency);
+        QTest::newRow("variant") << int(FieldType::Variant);
+    }
+    void currencyExtremes()
+    {
+        QFETCH(int, type);
+        Recordset rs;
+        rs.appendField(QStringLiteral("v"), FieldType(type));
+        rs.appendField(QStringLiteral("vazio"), FieldType(type));
+        rs.Open();
+        const QList<QVariant> values = {QVariant(),
+                                        QVariant::fromValue(Currency::fromUnits(0)),
+                                        QVariant::fromValue(Currency::fromUnits(-7)),
+                                        QVariant::fromValue(Currency::fromUnits(12)),
+                                        QVariant::fromValue(Currency::fromUnits(-9)),
+                                        QVariant::fromValue(Currency::fromUnits(12))};
+        for (const QVariant& v : values) {
+            rs.AddNew();
+            rs.setValue(0, v);
+        }
+        const Recordset::Extremes e = rs.currencyExtremes(0);
+        QCOMPARE(e.largestRow, qsizetype(3));
+        QCOMPARE(e.lowestRow, qsizetype(4));
+        const Recordset::Extremes none = rs.currencyExtremes(1);
+        QCOMPARE(none.largestRow, qsizetype(-1));
+        QCOMPARE(none.lowestRow, qsizetype(-1));
+        QVERIFY_THROWS_EXCEPTION(AppError, rs.currencyExtremes(2));
+    }
+
     void repeatedTextIsStoredOnce()
     {
         // Results come ordered by supplier: a name repeated on consecutive rows

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +25,8 @@ private slots:
     void resultCellsCannotBeChanged();
     void keyboardMovesAndFolds();
     void userResizeUpdatesWidth();
+    void amountsShowWhole();
+    void keepsWithinItsParent();
     void settingsCostOneRowLayout();
     void screenshot();
 };
@@ -355,6 +358,95 @@ void TestGridView::settingsCostOneRowLayout()
         QVERIFY2(grid.layouts <= 2, qPrintable(QString::number(grid.layouts)));
         QVERIFY(grid.isExpanded(grid.gridModel().groupIndex(0)));
     }
+}
+
+// Two amount columns of 1150 twips: one with 16-digit amounts, one whose
+// amounts fit.
+static std::shared_ptr<Recordset> amounts(const QList<const char*>& large)
+{
+    auto rs = std::make_shared<Recordset>();
+    rs->appendField(QStringLiteral("Nome"), FieldType::Text);
+    rs->appendField(QStringLiteral("Grande"), FieldType::Currency);
+    rs->appendField(QStringLiteral("Pequeno"), FieldType::Currency);
+    rs->Open();
+    for (const char* amount : large) {
+        rs->AddNew();
+        rs->setValue(0, QStringLiteral("Fornecedor"));
+        if (amount)
+            rs->setCurrency(1, *Currency::fromString(QString::fromLatin1(amount)));
+        rs->setCurrency(2, *Currency::fromString(QStringLiteral("-2.5")));
+    }
+    rs->MoveFirst();
+    return rs;
+}
+
+// An amount column is at least as wide as its widest value in the result, so
+// that every amount shows whole; its set width stays as it was set, and it
+// is never narrower than that.
+void TestGridView::amountsShowWhole()
+{
+    GridView grid;
+    GridModel& m = grid.gridModel();
+    m.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    m.setFont(QFont(QStringLiteral("Verdana"), 7));
+    grid.setDataSource(amounts({"12345678901234.56", "-98765432109876.54", ".5", nullptr}));
+    for (const char* key : {"Grande", "Pequeno"}) {
+        GridModelColumn& c = m.columns().item(QString::fromLatin1(key));
+        c.setWidth(1150);
+        c.style().setFormat(GridFormat::AmountPattern);
+    }
+    grid.resize(900, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    auto fitsWhole = [&](int column) {
+        const QFontMetrics metrics(m.cellFont(column));
+        const int room = grid.header()->sectionSize(column) - 2 * margin;
+        for (qsizetype row = 0; row < m.dataRowCount(); ++row) {
+            const QString text = m.cellText(row, column);
+            if (metrics.elidedText(text, Qt::ElideRight, room) != text)
+                return false;
+        }
+        return true;
+    };
+    QCOMPARE(m.cellText(0, 1), QStringLiteral("12,345,678,901,234.56"));
+    QCOMPARE(m.cellText(1, 1), QStringLiteral("-98,765,432,109,876.54"));
+    QVERIFY(grid.header()->sectionSize(1) > Twips::toPixels(1150));
+    QVERIFY(fitsWhole(1));
+    QCOMPARE(m.columns().item("Grande").width(), 1150.0);
+    QCOMPARE(grid.header()->sectionSize(2), Twips::toPixels(1150));
+    QVERIFY(fitsWhole(2));
+
+    // Set narrower, the column still shows its amounts whole.
+    m.columns().item("Grande").setWidth(300);
+    QVERIFY(fitsWhole(1));
+    QCOMPARE(m.columns().item("Grande").width(), 300.0);
+    // A larger type widens it again; the next result's amounts decide anew.
+    m.setFont(QFont(QStringLiteral("Verdana"), 10));
+    QVERIFY(fitsWhole(1));
+    m.columns().item("Grande").setWidth(1150);
+    grid.setDataSource(amounts({"1.5", "-20"}));
+    QCOMPARE(grid.header()->sectionSize(1), Twips::toPixels(1150));
+}
+
+// A grid sized past its parent's edges stops at them, so that its scroll
+// bars are in sight and reach the rest.
+void TestGridView::keepsWithinItsParent()
+{
+    QWidget window;
+    window.resize(600, 300);
+    GridView grid(&window);
+    setUpDetail(grid);
+    grid.setGeometry(10, 40, Twips::toPixels(20400), 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(grid.geometry(), QRect(10, 40, 590, 260));
+    QVERIFY(grid.horizontalScrollBar()->isVisible());
+    grid.resize(200, 100); // a size that fits is kept
+    QCOMPARE(grid.size(), QSize(200, 100));
+    grid.move(500, 250); // moved near the edge, it shrinks to the room left
+    QCOMPARE(grid.size(), QSize(100, 50));
 }
 
 // Set TOVALUNE_GRID_SCREENSHOT to a file name to keep a picture of a

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -188,6 +189,9 @@ void TestLookup::columnsAndTitle()
         auto* view = w->findChild<QTableView*>("lista");
         QVERIFY(view);
         widths = {view->columnWidth(0), view->horizontalHeader()->sectionSize(1)};
+        // Rows as high as their text, so that a screenful shows many.
+        QVERIFY(view->rowHeight(0) <= view->fontMetrics().height() + 6);
+        QVERIFY(view->viewport()->height() / view->rowHeight(0) >= 15);
         headers = {view->model()->headerData(0, Qt::Horizontal).toString(),
                    view->model()->headerData(1, Qt::Horizontal).toString()};
         QTest::keyClick(w, Qt::Key_Escape);
@@ -223,9 +227,9 @@ void TestLookup::choose_data()
     QTest::newRow("double-click") << "beta"
                                   << "double-click"
                                   << "F002";
-    QTest::newRow("nothing matches") << "zzz"
-                                     << "enter"
-                                     << "";
+    QTest::newRow("nothing matches: Enter does nothing, Esc leaves") << "zzz"
+                                                                     << "enter-escape"
+                                                                     << "";
 }
 
 void TestLookup::choose()
@@ -257,7 +261,15 @@ void TestLookup::choose()
         }
         if (how == "down-enter")
             QTest::keyClick(box, Qt::Key_Down);
+        auto* choose = w->findChild<QPushButton*>();
+        QVERIFY(choose);
+        QCOMPARE(choose->text(), QStringLiteral("&Escolher"));
+        QCOMPARE(choose->isEnabled(), !expected.isEmpty());
         QTest::keyClick(box, Qt::Key_Return);
+        if (how == "enter-escape") {
+            QVERIFY(w->isVisible());
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
     });
     QCOMPARE(lista.mostrar(nullptr), expected);
 }

@@ -155,12 +155,25 @@ void TestGridPageLayout::pagesHoldWholeRowsAndFillUp()
     QVERIFY(layout.pageCount() > 1);
 
     qsizetype expectedStart = 0;
+    qsizetype group = -1;
     for (int page = 0; page < layout.pageCount(); ++page) {
         QCOMPARE(layout.firstRow(page), expectedStart);
         const qsizetype end = layout.endRow(page);
         QVERIFY(end > expectedStart);
+        // Every page starts with a supplier: its own header, or the header of
+        // the group it continues, repeated.
         double used = 0;
+        if (content.isGroupHeader(expectedStart)) {
+            QCOMPARE(layout.continuedGroup(page), qsizetype(-1));
+        } else {
+            QCOMPARE(layout.continuedGroup(page), group);
+            QCOMPARE(layout.continuedGroupText(page),
+                     content.groupHeaderText(group) + QString::fromUtf8(" (continuação)"));
+            used += layout.rowHeight(group);
+        }
         for (qsizetype row = expectedStart; row < end; ++row) {
+            if (content.isGroupHeader(row))
+                group = row;
             used += layout.rowHeight(row);
             QCOMPARE(layout.pageOfRow(row), page);
         }
@@ -335,12 +348,20 @@ void TestGridPageLayout::detailPdfReadBack()
 
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), layout.pageCount());
+    // Below the title and the two-line headings, every page starts with a
+    // supplier's header, repeated when the page continues its group.
+    static const QRegularExpression supplier(
+        QString::fromUtf8("^(F\\d{5}/Fornecedor \\d+( \\(continuação\\))?|z/TOTAL)$"));
+    int continued = 0;
     for (int i = 0; i < pages.size(); ++i) {
         const QStringList lines = textLines(pages[i]);
         QCOMPARE(lines.at(1), ViewerTest::layoutName(false));
         QVERIFY(lines.mid(3, 3).join(' ').contains(QStringLiteral("IdDoc")));
+        QVERIFY2(supplier.match(lines.at(6)).hasMatch(), qPrintable(lines.at(6)));
+        continued += lines.at(6).endsWith(QString::fromUtf8("(continuação)")) ? 1 : 0;
         QCOMPARE(lines.last(), ViewerTest::counter(i + 1, int(pages.size())));
     }
+    QVERIFY(continued > 0);
     const QStringList last = textLines(pages.last());
     QCOMPARE(last.at(last.size() - 3), QStringLiteral("z/TOTAL"));
     QVERIFY(last.at(last.size() - 2).startsWith(QStringLiteral("1,234,567.92")));

@@ -20,6 +20,7 @@ private slots:
     void modelPagesMatchItsContent();
     void detailFromGridModel();
     void summaryFromGridModel();
+    void amountsPrintWhole();
 };
 
 void TestReportPages::pageTitle_data()
@@ -125,6 +126,39 @@ void TestReportPages::summaryFromGridModel()
     QVERIFY(last.at(last.size() - 3).contains(QStringLiteral("9,876,543.23")));
     QVERIFY(last.at(last.size() - 2).startsWith(QStringLiteral("% ")));
     QVERIFY(last.at(last.size() - 2).contains(QStringLiteral("100.00")));
+}
+
+// 16-digit amounts in every amount column: the columns widen to them, so
+// that they print whole, at the same size as the other cells.
+void TestReportPages::amountsPrintWhole()
+{
+    auto model = reportGrid(true, 10);
+    const qsizetype total = model->dataRowCount() - 2;
+    const Currency large = *Currency::fromString(QStringLiteral("12345678901234.56"));
+    const Currency negative = *Currency::fromString(QStringLiteral("-98765432109876.54"));
+    for (int c = 2; c < model->columns().count(); ++c) {
+        model->setCell(total, c, QVariant::fromValue(large));
+        model->setCell(0, c, QVariant::fromValue(negative));
+    }
+    const GridPageLayout layout(*model, ReportPrint::settings(true, QDate(2024, 3, 5)));
+    const QFontMetricsF metrics(layout.cellFont());
+    for (int c = 2; c < layout.columnWidths().size(); ++c) {
+        for (qsizetype row : {qsizetype(0), total}) {
+            const QString text = model->cellText(row, c);
+            QVERIFY2(metrics.horizontalAdvance(text) + 2 * layout.cellPadding() <=
+                         layout.columnWidths()[c],
+                     qPrintable(text));
+        }
+    }
+    // The text columns keep their proportions among themselves.
+    QVERIFY(qAbs(layout.columnWidths()[1] / layout.columnWidths()[0] - 3600.0 / 800) < 1e-9);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grandes.pdf"));
+    writePdf(layout, path);
+    const QString page = pdfPages(path).value(0);
+    QCOMPARE(page.count(QStringLiteral("12,345,678,901,234.56")), 13);
+    QCOMPARE(page.count(QStringLiteral("-98,765,432,109,876.54")), 13);
 }
 
 QTEST_MAIN(TestReportPages)

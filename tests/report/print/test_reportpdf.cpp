@@ -1,4 +1,5 @@
 // tovalune-report --saida FILE.pdf: the printed pages of the report, headless.
+#include "platform/locale/programlocale.h"
 #include "report/core/reportprint.h"
 #include "support/pdftext.h"
 #include "support/reporttool.h"
@@ -51,9 +52,11 @@ private slots:
 
         const QStringList pages = pdfPages(path);
         QVERIFY(!pages.isEmpty());
-        // The title as the preview builds it, with the date in the short format.
+        // The title as the preview builds it, with the date in the short format
+        // of the locale the tool chose (Portuguese on a C locale).
         const QStringList title =
-            ReportPrint::pageTitle(!detail, TestFixture::referenceDate(), QLocale::system())
+            ReportPrint::pageTitle(!detail, TestFixture::referenceDate(),
+                                   ProgramLocale::chosenLocale(QLocale::system()))
                 .split(QStringLiteral("\r\n"));
         for (int i = 0; i < pages.size(); ++i) {
             const QStringList lines = textLines(pages[i]);

@@ -302,20 +302,17 @@ private slots:
     }
 
     // Right after a query the grid is as wide as its columns (20150 twips for
-    // the summary), past the window's right edge: the viewer stops at the edge.
+    // the summary) but stops at the window's right edge: the viewer too.
     void viewerKeepsToTheWindow()
     {
         Window win = openWindow();
         win.w->resize(1000, 640);
         consult(win, false);
+        QVERIFY(Twips::toPixels(20150) > win.w->width());
         const QRect gridRect = win.grid().geometry();
-        QCOMPARE(gridRect.width(), Twips::toPixels(20150));
-        QVERIFY(gridRect.right() > win.w->width());
+        QCOMPARE(gridRect.right(), win.w->width() - 1);
         clickImprimir(win);
-        const QRect viewerRect = win.viewer().geometry();
-        QCOMPARE(viewerRect.topLeft(), gridRect.topLeft());
-        QCOMPARE(viewerRect.height(), gridRect.height());
-        QCOMPARE(viewerRect.right(), win.w->width() - 1);
+        QCOMPARE(win.viewer().geometry(), gridRect);
     }
 
     void clickWithoutResultIsIgnored_data()

@@ -14,10 +14,12 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +127,9 @@ private:
         win.w = std::make_unique<frmIdadeSaldosFor>(*win.bd);
         win.w->Form_Load();
         win.w->showNormal();
+        // Wide enough for either grid as a run sizes it (the grid keeps
+        // within the window).
+        win.w->resize(1440, 640);
         win.ui().DTPicker1->setDate(TestFixture::referenceDate());
         return win;
     }
@@ -302,6 +307,32 @@ private slots:
             QCOMPARE(win.ui().PushButton1->isHidden(), !detalhe);
             QCOMPARE(grid.dataRowCount(), detalhe ? qsizetype(40) : qsizetype(17));
         }
+    }
+
+    // A run sizes the grid to its columns (20150 twips), wider than this
+    // window: the grid stops at the window's edges and its scroll bars reach
+    // the last column and the last row.
+    void gridWiderThanTheWindowScrolls()
+    {
+        Window win = openWindow(m_fixture);
+        win.w->resize(800, 480);
+        consult(win, false);
+        GridView& grid = *win.ui().Grelha;
+        QVERIFY(Twips::toPixels(20150) > win.w->width());
+        QCOMPARE(grid.geometry().right(), win.w->width() - 1);
+        QVERIFY(grid.geometry().bottom() < win.w->height());
+        QCoreApplication::processEvents();
+        QVERIFY(grid.horizontalScrollBar()->isVisible());
+        QVERIFY(grid.verticalScrollBar()->isVisible());
+
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        const int last = grid.columns().count() - 1;
+        const QHeaderView* header = grid.header();
+        QCOMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+                 grid.viewport()->width());
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        const QModelIndex percentRow = grid.gridModel().index(int(grid.dataRowCount() - 1), last);
+        QVERIFY(grid.viewport()->rect().contains(grid.visualRect(percentRow)));
     }
 
     void expandButtonFoldsAndUnfoldsEveryGroup()

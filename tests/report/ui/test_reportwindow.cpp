@@ -155,6 +155,11 @@ private slots:
         QVERIFY(ui.Check1[0]->geometry().right() < ui.Check1[3]->x());
         QVERIFY(ui.Check1[3]->geometry().right() < ui.GroupBox3->width());
         QCOMPARE(ui.Check1[1]->geometry(), Twips::rect(120, 660, 1875, 195));
+        // The tooltip keeps its designed text and adds the whole description.
+        QCOMPARE(ui.Check1[0]->toolTip(),
+                 QStringLiteral("Carteira.\nFornecedores Estrangeiros Diversos"));
+        QCOMPARE(ui.Check1[1]->toolTip(), QStringLiteral("Carteira.\nA"));
+        QCOMPARE(ui.Check1[4]->toolTip(), QStringLiteral("Carteira."));
     }
 
     void loadFillsPortfolioBoxes_data()
@@ -339,6 +344,81 @@ private slots:
                  (QStringList{"DTPicker1", "campo_0", "campo_1", "Option1_0", "btLista_0",
                               "btLista_1", "btSair", "Check1_0", "Check1_1", "Check1_2", "Check1_3",
                               "btCancelar", "btImp", "btCarga", "GrelhaGrupos"}));
+    }
+
+    void enterInAFieldDoesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        for (const char* field :
+             {"DTPicker1", "campo_0", "campo_1", "Option1_0", "Option1_1", "Check1_0"}) {
+            QTest::addRow("%s, Return", field) << field << int(Qt::Key_Return);
+            QTest::addRow("%s, Enter", field) << field << int(Qt::Key_Enter);
+        }
+    }
+
+    // No button is a default one: Enter opens no pick list, runs no query and
+    // changes no field, wherever the focus is.
+    void enterInAFieldDoesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        auto bd = TestFixture::open(database(FourPortfolios + Suppliers));
+        frmIdadeSaldosFor w(*bd);
+        w.Form_Load();
+        w.showNormal();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const frmIdadeSaldosForUi& ui = w.ui();
+        ui.campo[0]->setText(QStringLiteral("F001"));
+        ui.campo[1]->setText(QStringLiteral("F003"));
+        const QDate date(2024, 1, 31);
+        ui.DTPicker1->setDate(date);
+        auto* target = w.findChild<QWidget*>(field);
+        QVERIFY(target);
+        if (auto* option = qobject_cast<QRadioButton*>(target))
+            option->setChecked(true);
+        const bool resumo = ui.Option1[0]->isChecked();
+        target->setFocus();
+        QCOMPARE(focusName(), field);
+
+        QString opened;
+        ModalHandler handler(
+            [&opened](QWidget* modal) {
+                opened = modal->windowTitle();
+                modal->close();
+            },
+            &w);
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        QTest::qWait(50);
+        QVERIFY2(!handler.handled(), qPrintable(opened));
+        QCOMPARE(ui.campo[0]->text(), QStringLiteral("F001"));
+        QCOMPARE(ui.campo[1]->text(), QStringLiteral("F003"));
+        QCOMPARE(ui.DTPicker1->date(), date);
+        QCOMPARE(ui.Option1[0]->isChecked(), resumo);
+        QVERIFY(ui.Check1[0]->isChecked());
+        QVERIFY(ui.Grelha->isHidden());
+        QCOMPARE(focusName(), field);
+        for (QPushButton* button : w.findChildren<QPushButton*>()) {
+            QVERIFY2(!button->autoDefault() && !button->isDefault(),
+                     qPrintable(button->objectName()));
+        }
+    }
+
+    // Enter presses the button that has the focus, as Space does.
+    void enterPressesTheFocusedButton()
+    {
+        auto bd = TestFixture::open(database(FourPortfolios));
+        frmIdadeSaldosFor w(*bd);
+        w.Form_Load();
+        w.showNormal();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.ui().campo[0]->setText(QStringLiteral("F001"));
+        w.ui().btCancelar->setFocus();
+        QTest::keyClick(w.ui().btCancelar, Qt::Key_Return);
+        QCOMPARE(w.ui().campo[0]->text(), QString());
+        QCOMPARE(focusName(), QStringLiteral("DTPicker1"));
     }
 
     void resizeStepsStandAlone_data()

@@ -1,0 +1,125 @@
+#include "platform/locale/programlocale.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace ProgramLocale {
+
+namespace {
+
+// A complete catalogue in European Portuguese, when the system has one.
+const char* const EuropeanCatalogues[] = {"qtbase_pt_PT", "qtbase_pt"};
+// Otherwise the complete Brazilian one, under the older European catalogue
+// (fewer texts, the right words).
+const char* const BrazilianCatalogue = "qtbase_pt_BR";
+const char* const OlderEuropeanCatalogue = "qt_pt_PT";
+
+// Texts of the file and print dialogs that the catalogues above lack,
+// misspell or give only in Brazilian wording ("arquivo", "salvar"), in
+// European Portuguese. Asked before the catalogues.
+class Corrections : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        struct Correction
+        {
+            const char* context;
+            const char* source;
+            const char* text;
+        };
+        static constexpr Correction Table[] = {
+            {"QAbstractFileIconProvider", "Drive", "Unidade"},
+            {"QAbstractFileIconProvider", "File", "Ficheiro"},
+            {"QAbstractFileIconProvider", "Folder", "Pasta"},
+            {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
+            {"QCupsPrinterSupport", "Username:", "Nome de utilizador:"},
+            {"QFileDialog", "%1 File", "Ficheiro %1"},
+            {"QFileDialog", "All files (*)", "Todos os ficheiros (*)"},
+            {"QFileDialog", "Are you sure you want to delete '%1'?",
+             "Tem a certeza de que quer apagar '%1'?"},
+            {"QFileDialog", "Delete", "Apagar"},
+            {"QFileDialog", "File Folder", "Pasta"},
+            {"QFileDialog", "Files", "Ficheiros"},
+            {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
+            {"QFileSystemModel", "Invalid filename", "Nome de ficheiro inválido"},
+            {"QPlatformTheme", "Save", "Gravar"},
+            {"QPlatformTheme", "Save All", "Gravar tudo"},
+            {"QPrintDialog", "%1 is a directory.\nPlease choose a different file name.",
+             "%1 é uma pasta.\nEscolha um nome de ficheiro diferente."},
+            {"QPrintDialog", "Local file", "Ficheiro local"},
+            {"QPrintDialog", "Print to File (PDF)", "Imprimir para ficheiro (PDF)"},
+            {"QPrintDialog", "Write PDF file", "Gravar ficheiro PDF"},
+            {"QPrintWidget", "Output &file:", "&Ficheiro de saída:"},
+        };
+        for (const Correction& c : Table) {
+            if (qstrcmp(context, c.context) == 0 && qstrcmp(sourceText, c.source) == 0)
+                return QString::fromUtf8(c.text);
+        }
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+QString catalogue(const QString& folder, const char* name)
+{
+    const QString path = QDir(folder).filePath(QLatin1String(name) + QLatin1String(".qm"));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+} // namespace
+
+QLocale portuguese()
+{
+    return QLocale(QLocale::Portuguese, QLocale::Portugal);
+}
+
+QLocale chosenLocale(const QLocale& system)
+{
+    return system.language() == QLocale::C ? portuguese() : system;
+}
+
+QStringList translationFiles(const QString& folder)
+{
+    for (const char* name : EuropeanCatalogues) {
+        const QString path = catalogue(folder, name);
+        if (!path.isEmpty())
+            return {path};
+    }
+    QStringList files;
+    for (const char* name : {BrazilianCatalogue, OlderEuropeanCatalogue}) {
+        const QString path = catalogue(folder, name);
+        if (!path.isEmpty())
+            files.append(path);
+    }
+    return files;
+}
+
+QStringList installTranslations(QCoreApplication& app, const QString& folder)
+{
+    QStringList loaded;
+    // The translator installed last is asked first.
+    for (const QString& file : translationFiles(folder)) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(file) && QCoreApplication::installTranslator(translator))
+            loaded.append(file);
+        else
+            delete translator;
+    }
+    if (!loaded.isEmpty())
+        QCoreApplication::installTranslator(new Corrections(&app));
+    return loaded;
+}
+
+void apply(QCoreApplication& app)
+{
+    QLocale::setDefault(chosenLocale(QLocale::system()));
+    installTranslations(app, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+} // namespace ProgramLocale
