@@ -20,6 +20,8 @@ public:
         ObjectClosed = 3704,     // an operation on a closed recordset or connection
         NoCurrentRecord = 3021,  // EOF or BOF is true
         InvalidArgument = 5,     // invalid procedure call or argument
+        TypeMismatch = 13,       // a value that is not of the field's type
+        Cancelled = 18,          // the user gave up (a query stopped with Esc)
         FileError = 75,          // path/file access error
         ConnectionFailed = -2147467259,  // the generic provider failure code
     };

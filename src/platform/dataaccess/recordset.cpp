@@ -1,6 +1,7 @@
 #include "platform/dataaccess/recordset.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/naivedatetime.h"
 
 #include <cstring>
 
@@ -93,49 +94,11 @@ QDateTime naiveDateTime(QDate date, QTime time)
 
 QDateTime parseNaiveDateTime(QStringView t)
 {
-    t = t.trimmed();
-    auto num = [&](qsizetype pos, qsizetype len, int& out) {
-        if (pos + len > t.size())
-            return false;
-        int v = 0;
-        for (qsizetype i = pos; i < pos + len; ++i) {
-            if (!t[i].isDigit())
-                return false;
-            v = v * 10 + t[i].digitValue();
-        }
-        out = v;
-        return true;
-    };
-    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
-    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-' || !num(0, 4, y) || !num(5, 2, mo)
-        || !num(8, 2, d))
+    NaiveDateTime::Parts p;
+    if (!NaiveDateTime::read(t.utf16(), t.size(), p))
         return {};
-    if (t.size() > 10) {
-        if ((t[10] != u' ' && t[10] != u'T') || t.size() < 16 || t[13] != u':'
-            || !num(11, 2, h) || !num(14, 2, mi))
-            return {};
-        if (t.size() > 16) {
-            if (t[16] != u':' || !num(17, 2, s))
-                return {};
-            if (t.size() > 19) {
-                if (t[19] != u'.')
-                    return {};
-                int digits = 0;
-                for (qsizetype i = 20; i < t.size() && digits < 3; ++i, ++digits) {
-                    if (!t[i].isDigit())
-                        return {};
-                    ms = ms * 10 + t[i].digitValue();
-                }
-                for (; digits < 3; ++digits)
-                    ms *= 10;
-            }
-        }
-    }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, s, ms);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return naiveDateTime(date, time);
+    return naiveDateTime(QDate(p.year, p.month, p.day),
+                         QTime(p.hour, p.minute, p.second, p.msec));
 }
 
 class Recordset::Column
@@ -167,6 +130,7 @@ public:
     }
     virtual void setCurrency(qsizetype row, Currency c) { set(row, QVariant::fromValue(c)); }
     virtual void setText(qsizetype row, const QString& t) { set(row, t); }
+    virtual void setDateMsecs(qsizetype row, qint64 msecs) { set(row, fromMsecs(msecs)); }
     virtual size_t bytes() const = 0;
 
 protected:
@@ -244,6 +208,7 @@ public:
         const qint64 v = m_values[size_t(row)];
         return v == NullSentinel ? QDateTime() : fromMsecs(v);
     }
+    void setDateMsecs(qsizetype row, qint64 msecs) override { m_values[size_t(row)] = msecs; }
 };
 
 class BooleanColumn final : public Recordset::Column
@@ -627,6 +592,11 @@ void Recordset::setCurrencyAt(qsizetype row, int field, Currency c)
 void Recordset::setTextAt(qsizetype row, int field, const QString& t)
 {
     column(row, field).setText(row, t);
+}
+
+void Recordset::setDateMsecsAt(qsizetype row, int field, qint64 msecs)
+{
+    column(row, field).setDateMsecs(row, msecs);
 }
 
 qsizetype Recordset::memoryBytes() const

@@ -81,6 +81,8 @@ public:
     void setValueAt(qsizetype row, int field, const QVariant& v);
     void setCurrencyAt(qsizetype row, int field, Currency c);
     void setTextAt(qsizetype row, int field, const QString& t);
+    // A naive date and time as milliseconds since 1970-01-01 00:00.
+    void setDateMsecsAt(qsizetype row, int field, qint64 msecs);
 
     // Bytes held by the stored values (arrays and text), for benchmarks.
     qsizetype memoryBytes() const;
