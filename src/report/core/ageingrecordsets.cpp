@@ -2,6 +2,7 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "report/core/ageingbuckets.h"
+#include "report/core/ageingrows.h"
 
 #include <array>
 #include <charconv>
@@ -37,22 +38,24 @@ std::array<int, BucketCount> bucketIndexes(const Recordset& rs)
     return indexes;
 }
 
-// Copies without a QVariant on the way; a null stays null.
-void copyText(const Recordset& query, qsizetype r, int qf, const QString& text, Recordset& rs,
-              qsizetype row, int f)
+// A text field of a query row as a cell; text holds the field's text.
+ResultCell textCell(const Recordset& query, qsizetype r, int qf, const QString& text)
 {
-    if (!query.isNullAt(r, qf))
-        rs.setTextAt(row, f, text);
+    return query.isNullAt(r, qf) ? ResultCell() : ResultCell::ofText(QAnyStringView(text));
 }
 
-void copyDate(const Recordset& query, qsizetype r, int qf, Recordset& rs, qsizetype row, int f)
+// A date field of a query row as a cell. A value that is no date goes
+// through the layout's own field conversion, which reports it.
+ResultCell dateCell(const Recordset& query, qsizetype r, int qf, QStringView field)
 {
     if (query.isNullAt(r, qf))
-        return;
+        return {};
     const QDateTime date = query.dateAt(r, qf);
-    // A value that is no date goes through the field's own conversion, which
-    // reports it.
-    rs.setValueAt(row, f, date.isValid() ? QVariant(date) : query.valueAt(r, qf));
+    if (!date.isValid()) {
+        Recordset layout = CriarRsDetalhe();
+        layout.setValueAt(layout.appendRow(), layout.requireField(field), query.valueAt(r, qf));
+    }
+    return ResultCell::ofDate(date.toMSecsSinceEpoch());
 }
 
 } // namespace
@@ -112,76 +115,23 @@ Currency percentOf(Currency amount, Currency total)
     return *value;
 }
 
-Recordset summaryFromQuery(Recordset& query)
+void readSummaryQuery(Recordset& query, SummaryRows& rows)
 {
     const int qTerceiro = query.requireField(QueryTerceiro);
     const int qNome = query.requireField(QueryNome);
     const std::array<int, BucketCount> qBucket = bucketIndexes(query);
-
-    Recordset rs = CriarRsResumo();
-    const int fFornec = rs.requireField(Field::Fornec);
-    const int fNome = rs.requireField(Field::NomeFornec);
-    const int fTotal = rs.requireField(Total.field);
-    const int fVencido = rs.requireField(Vencido.field);
-    const int fPorVencer = rs.requireField(PorVencer.field);
-    const std::array<int, BucketCount> fBucket = bucketIndexes(rs);
-
-    Currency runningTotal, runningVencido, runningPorVencer;
-    std::array<Currency, BucketCount> runningBucket{};
-
     for (; !query.Eof(); query.MoveNext()) {
         const qsizetype r = query.currentRow();
-        std::array<Currency, BucketCount> amount{};
-        Currency sum, vencido, porVencer;
-        for (int i = 0; i < BucketCount; ++i) {
-            amount[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
-            sum += amount[size_t(i)];
-            (buckets()[size_t(i)].side == BucketSide::Overdue ? vencido : porVencer) +=
-                amount[size_t(i)];
-        }
-        if (sum.isZero())
-            continue;
-        const qsizetype row = rs.appendRow();
-        rs.setValueAt(row, fFornec, query.valueAt(r, qTerceiro));
-        rs.setValueAt(row, fNome, query.valueAt(r, qNome));
-        rs.setCurrencyAt(row, fTotal, sum);
-        runningTotal += sum;
-        rs.setCurrencyAt(row, fVencido, vencido);
-        runningVencido += vencido;
-        rs.setCurrencyAt(row, fPorVencer, porVencer);
-        runningPorVencer += porVencer;
-        for (int i = 0; i < BucketCount; ++i) {
-            rs.setCurrencyAt(row, fBucket[size_t(i)], amount[size_t(i)]);
-            runningBucket[size_t(i)] += amount[size_t(i)];
-        }
+        BucketAmounts amounts;
+        for (int i = 0; i < BucketCount; ++i)
+            amounts[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
+        const QString code = query.textAt(r, qTerceiro);
+        const QString name = query.textAt(r, qNome);
+        rows.add(textCell(query, r, qTerceiro, code), textCell(query, r, qNome, name), amounts);
     }
-
-    rs.appendRow(); // the blank row: every field null
-
-    const qsizetype totalRow = rs.appendRow();
-    rs.setTextAt(totalRow, fFornec, QStringLiteral(""));
-    rs.setTextAt(totalRow, fNome, QStringLiteral("TOTAL"));
-    rs.setCurrencyAt(totalRow, fTotal, runningTotal);
-    rs.setCurrencyAt(totalRow, fVencido, runningVencido);
-    rs.setCurrencyAt(totalRow, fPorVencer, runningPorVencer);
-    for (int i = 0; i < BucketCount; ++i)
-        rs.setCurrencyAt(totalRow, fBucket[size_t(i)], runningBucket[size_t(i)]);
-
-    const qsizetype percentRow = rs.appendRow();
-    rs.setTextAt(percentRow, fFornec, QStringLiteral(""));
-    rs.setTextAt(percentRow, fNome, QStringLiteral("%"));
-    rs.setCurrencyAt(percentRow, fTotal, Currency::fromUnits(100));
-    rs.setCurrencyAt(percentRow, fVencido, percentOf(runningVencido, runningTotal));
-    rs.setCurrencyAt(percentRow, fPorVencer, percentOf(runningPorVencer, runningTotal));
-    for (int i = 0; i < BucketCount; ++i)
-        rs.setCurrencyAt(percentRow, fBucket[size_t(i)],
-                         percentOf(runningBucket[size_t(i)], runningTotal));
-
-    rs.MoveFirst();
-    return rs;
 }
 
-Recordset detailFromQuery(Recordset& query)
+void readDetailQuery(Recordset& query, DetailRows& rows)
 {
     const int qTerceiro = query.requireField(QueryTerceiro);
     const int qNome = query.requireField(QueryNome);
@@ -189,50 +139,38 @@ Recordset detailFromQuery(Recordset& query)
     const int qData = query.requireField(Field::Data);
     const int qDataVenc = query.requireField(Field::DataVenc);
     const std::array<int, BucketCount> qBucket = bucketIndexes(query);
-
-    Recordset rs = CriarRsDetalhe();
-    const int fTerc = rs.requireField(Field::Terc);
-    const int fFornec = rs.requireField(Field::Fornec);
-    const int fNome = rs.requireField(Field::NomeFornec);
-    const int fIdDoc = rs.requireField(Field::IdDoc);
-    const int fData = rs.requireField(Field::Data);
-    const int fDataVenc = rs.requireField(Field::DataVenc);
-    const std::array<int, BucketCount> fBucket = bucketIndexes(rs);
-
-    std::array<Currency, BucketCount> runningBucket{};
-
     for (; !query.Eof(); query.MoveNext()) {
         const qsizetype r = query.currentRow();
-        std::array<Currency, BucketCount> amount{};
-        Currency sum;
-        for (int i = 0; i < BucketCount; ++i) {
-            amount[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
-            sum += amount[size_t(i)];
-        }
-        if (sum.isZero())
-            continue;
+        BucketAmounts amounts;
+        for (int i = 0; i < BucketCount; ++i)
+            amounts[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
         const QString code = query.textAt(r, qTerceiro);
         const QString name = query.textAt(r, qNome);
-        const qsizetype row = rs.appendRow();
-        rs.setTextAt(row, fTerc, code + u'/' + name);
-        copyText(query, r, qTerceiro, code, rs, row, fFornec);
-        copyText(query, r, qNome, name, rs, row, fNome);
-        copyText(query, r, qIdDoc, query.textAt(r, qIdDoc), rs, row, fIdDoc);
-        copyDate(query, r, qData, rs, row, fData);
-        copyDate(query, r, qDataVenc, rs, row, fDataVenc);
-        for (int i = 0; i < BucketCount; ++i) {
-            rs.setCurrencyAt(row, fBucket[size_t(i)], amount[size_t(i)]);
-            runningBucket[size_t(i)] += amount[size_t(i)];
-        }
+        const QString idDoc = query.textAt(r, qIdDoc);
+        rows.add(textCell(query, r, qTerceiro, code), textCell(query, r, qNome, name),
+                 textCell(query, r, qIdDoc, idDoc), dateCell(query, r, qData, Field::Data),
+                 dateCell(query, r, qDataVenc, Field::DataVenc), amounts);
     }
+}
 
-    const qsizetype totalRow = rs.appendRow();
-    rs.setTextAt(totalRow, fFornec, QStringLiteral("z"));
-    rs.setTextAt(totalRow, fNome, QStringLiteral("TOTAL"));
-    rs.setTextAt(totalRow, fTerc, rs.textAt(totalRow, fFornec) + u'/' + rs.textAt(totalRow, fNome));
-    for (int i = 0; i < BucketCount; ++i)
-        rs.setCurrencyAt(totalRow, fBucket[size_t(i)], runningBucket[size_t(i)]);
+Recordset summaryFromQuery(Recordset& query)
+{
+    Recordset rs = CriarRsResumo();
+    RecordsetSink sink(rs);
+    SummaryRows rows(sink);
+    readSummaryQuery(query, rows);
+    rows.finish();
+    rs.MoveFirst();
+    return rs;
+}
 
+Recordset detailFromQuery(Recordset& query)
+{
+    Recordset rs = CriarRsDetalhe();
+    RecordsetSink sink(rs);
+    DetailRows rows(sink);
+    readDetailQuery(query, rows);
+    rows.finish();
     rs.MoveFirst();
     return rs;
 }

@@ -46,6 +46,13 @@ Recordset summaryFromQuery(Recordset& query);
 // copied.
 Recordset detailFromQuery(Recordset& query);
 
+class SummaryRows;
+class DetailRows;
+// The same loops' reading half: every row of the query result handed to the
+// row loop, which writes wherever its sink does. The caller finishes the loop.
+void readSummaryQuery(Recordset& query, SummaryRows& rows);
+void readDetailQuery(Recordset& query, DetailRows& rows);
+
 // The "%" row's value of an amount: share of total in percent, computed in
 // double, rounded to two decimals with halves to even; 0 when total is 0.
 Currency percentOf(Currency amount, Currency total);
