@@ -4,7 +4,6 @@
 #include "app/tovalune-report/outputformats.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
-#include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/systemservices.h"
 #include "report/core/ageingqueries.h"
 #include "shell/core/credentialstore.h"
@@ -239,16 +238,23 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
         const auto bd = AbreBaseDados(configFile(o.config), programFolder(),
                                       CredentialStore::storedPasswordProvider());
         applyGroups(o, *bd);
-        const auto rs =
-            o.detail ? Ageing::queryDetail(*bd, o.request) : Ageing::querySummary(*bd, o.request);
-        if (!rs) {
+        const ReportJob job{o.detail, o.request, [&](Ageing::ResultSink& sink) {
+                                return o.detail ? Ageing::runDetail(*bd, o.request, sink)
+                                                : Ageing::runSummary(*bd, o.request, sink);
+                            }};
+        // Standard output and files alike get the rows as they are made.
+        bool written;
+        if (o.output) {
+            written = formatForPath(*o.output)->write(job, *o.output);
+        } else {
+            CsvWriter writer(out, layoutFieldNames(o.detail));
+            written = job.run(writer);
+            writer.finish();
+        }
+        if (!written) {
             writeText(err, Ageing::noDataMessage() + u'\n');
             return NoData;
         }
-        if (o.output)
-            formatForPath(*o.output)->write(ReportOutput{*rs, o.detail, o.request}, *o.output);
-        else
-            writeCsv(*rs, out);
         return Written;
     } catch (const UsageError& e) {
         writeText(err, ProgramName + QStringLiteral(": ") + e.message + u'\n' +

@@ -1,6 +1,7 @@
 #include "platform/dataaccess/currency.h"
 
 #include <cmath>
+#include <cstring>
 
 Currency Currency::fromDouble(double value)
 {
@@ -92,6 +93,11 @@ Currency Currency::fromVariant(const QVariant& value)
 int Currency::toChars(char* out, int decimals) const
 {
     decimals = qBound(0, decimals, 4);
+    if (m_raw == 0) {
+        // Most amounts of a report are 0.
+        std::memcpy(out, "0.0000", 6);
+        return decimals == 0 ? 1 : decimals + 2;
+    }
     static constexpr quint64 Powers[5] = {1, 10, 100, 1000, 10000};
     const quint64 divisor = Powers[4 - decimals];
     const bool negative = m_raw < 0;

@@ -31,6 +31,20 @@ constexpr qint64 daysFromCivil(int y, int m, int d)
     return era * 146097 + qint64(doe) - 719468;
 }
 
+// The date of a day counted from 1970-01-01.
+constexpr void civilFromDays(qint64 days, int& y, int& m, int& d)
+{
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned doe = unsigned(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = int(qint64(yoe) + era * 400 + (m <= 2 ? 1 : 0));
+}
+
 constexpr bool isValidDate(int y, int m, int d)
 {
     if (y < 1 || m < 1 || m > 12 || d < 1)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <functional>
 
 namespace SpreadsheetExport {
 
@@ -26,7 +27,7 @@ void writeXls(const GridContent& grid, QSaveFile& target)
 
 // libxlsxwriter writes to a file of its own; that file is then copied
 // through the save file, which puts it in place only when complete.
-void writeXlsx(const GridContent& grid, QSaveFile& target)
+void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, QSaveFile& target)
 {
     QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tovalune-XXXXXX.xlsx"));
     if (!temporary.open())
@@ -34,7 +35,7 @@ void writeXlsx(const GridContent& grid, QSaveFile& target)
     temporary.close();
 
     XlsxWorkbook book(temporary.fileName());
-    SpreadsheetGrid::write(grid, book);
+    fill(book);
     book.close();
 
     QFile written(temporary.fileName());
@@ -49,6 +50,12 @@ void writeXlsx(const GridContent& grid, QSaveFile& target)
             break;
         SpreadsheetFile::write(target, chunk.constData(), n);
     }
+}
+
+void requirePath(const QString& path)
+{
+    if (path.isEmpty())
+        throw AppError(AppError::FileError, QStringLiteral("Nome de ficheiro vazio."));
 }
 
 } // namespace
@@ -71,16 +78,28 @@ bool isXlsxPath(const QString& path)
 
 void write(const GridContent& grid, const QString& path)
 {
-    if (path.isEmpty())
-        throw AppError(AppError::FileError, QStringLiteral("Nome de ficheiro vazio."));
+    requirePath(path);
     // Opened first, so that a target that cannot be written fails at once.
     QSaveFile target(path);
     SpreadsheetFile::open(target);
     if (isXlsxPath(path))
-        writeXlsx(grid, target);
+        writeXlsx([&grid](XlsxWorkbook& book) { SpreadsheetGrid::write(grid, book); }, target);
     else
         writeXls(grid, target);
     SpreadsheetFile::commit(target);
+}
+
+bool writeXlsx(const QString& path, const std::function<bool(XlsxWorkbook&)>& fill)
+{
+    requirePath(path);
+    QSaveFile target(path);
+    SpreadsheetFile::open(target);
+    bool filled = false;
+    writeXlsx([&](XlsxWorkbook& book) { filled = fill(book); }, target);
+    if (!filled)
+        return false;
+    SpreadsheetFile::commit(target);
+    return true;
 }
 
 } // namespace SpreadsheetExport

@@ -113,11 +113,16 @@ void DetailRows::add(const ResultCell& code, const ResultCell& name, const Resul
     m_sink.addRow(row);
 }
 
+QString detailTotalsKey()
+{
+    return DetailTotalsCode.toString() + u'/' + DetailTotalsName.toString();
+}
+
 void DetailRows::finish()
 {
     std::array<ResultCell, DetailFields> row;
-    const ResultCell code = ResultCell::ofText(QAnyStringView(u"z"));
-    const ResultCell name = ResultCell::ofText(QAnyStringView(u"TOTAL"));
+    const ResultCell code = ResultCell::ofText(DetailTotalsCode);
+    const ResultCell name = ResultCell::ofText(DetailTotalsName);
     m_keyValid = false;
     row[0] = groupingKey(code, name);
     row[1] = code;

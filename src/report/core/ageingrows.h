@@ -32,6 +32,12 @@ private:
     BucketAmounts m_buckets{};
 };
 
+// The detail's totals line: Fornec "z" (so that its group sorts last),
+// NomeFornec "TOTAL", Terc "z/TOTAL".
+inline constexpr QStringView DetailTotalsCode = u"z";
+inline constexpr QStringView DetailTotalsName = u"TOTAL";
+QString detailTotalsKey();
+
 // Detail (CriarRsDetalhe layout): a line whose ten buckets add up to 0 is left
 // out; the others go to the sink in the order given, with Terc "code/name".
 // finish() adds the totals line (Terc "z/TOTAL", Fornec "z", NomeFornec

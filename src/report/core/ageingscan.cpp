@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace Ageing {
@@ -73,9 +74,15 @@ bool documentId(const SqliteQuery& q, int tpDoc, QByteArray& out)
     if (q.type(tpDoc) == SqliteQuery::Type::Null || q.type(tpDoc + 1) == SqliteQuery::Type::Null ||
         q.type(tpDoc + 2) == SqliteQuery::Type::Null)
         return false;
-    out.clear();
-    out.append(q.text(tpDoc)).append('/').append(q.text(tpDoc + 1)).append('/').append(
-        q.text(tpDoc + 2));
+    const QByteArrayView parts[3] = {q.text(tpDoc), q.text(tpDoc + 1), q.text(tpDoc + 2)};
+    out.resize(parts[0].size() + parts[1].size() + parts[2].size() + 2);
+    char* p = out.data();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            *p++ = '/';
+        std::memcpy(p, parts[i].data(), size_t(parts[i].size()));
+        p += parts[i].size();
+    }
     return true;
 }
 
@@ -356,20 +363,20 @@ private:
 
     Range store(QByteArrayView bytes)
     {
-        const Range r{m_bytes.size(), int(bytes.size())};
-        m_bytes.append(bytes);
+        const Range r{qsizetype(m_bytes.size()), int(bytes.size())};
+        m_bytes.append(bytes.data(), size_t(bytes.size()));
         return r;
     }
     ResultCell text(Range r) const
     {
         return r.length < 0 ? ResultCell()
-                            : ResultCell::ofText(QUtf8StringView(m_bytes.constData() + r.offset,
+                            : ResultCell::ofText(QUtf8StringView(m_bytes.data() + r.offset,
                                                                  r.length));
     }
     int compareRange(Range a, Range b) const
     {
-        return compareBytes(m_bytes.constData() + a.offset, a.length,
-                            m_bytes.constData() + b.offset, b.length);
+        return compareBytes(m_bytes.data() + a.offset, a.length, m_bytes.data() + b.offset,
+                            b.length);
     }
     int compareKey(int a, int b) const
     {
@@ -384,7 +391,7 @@ private:
 
     std::vector<Row> m_rows;
     std::vector<int> m_order;
-    QByteArray m_bytes;
+    std::string m_bytes;
 };
 
 } // namespace
