@@ -8,6 +8,7 @@
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
 #include "report/core/ageingqueries.h"
+#include "report/ui/queryprogress.h"
 #include "report/ui/runguards.h"
 #include "shell/ui/exportaexcel.h"
 #include "shell/ui/tools.h"
@@ -27,6 +28,7 @@ frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
     : QDialog(parent), bd(database)
 {
     m_ui.setupUi(this);
+    m_progress = new QueryProgress(this);
 
     connect(m_ui.btCarga, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCarga_Click);
     connect(m_ui.btCancelar, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCancelar_Click);
@@ -164,7 +166,10 @@ void frmIdadeSaldosFor::btCarga_Click()
             LerDetalhe();
     } catch (const AppError& error) {
         m_ui.PushButton1->setVisible(expandButtonShown);
-        Tools::showErrorReport(error, this);
+        // A query the user stopped leaves the window as it was, without a
+        // message: the user knows why.
+        if (error.number() != AppError::Cancelled)
+            Tools::showErrorReport(error, this);
     }
 }
 
@@ -174,7 +179,8 @@ void frmIdadeSaldosFor::LerResumo()
     std::shared_ptr<Recordset> result;
     {
         BusyCursor busy;
-        result = Ageing::querySummary(bd, request());
+        const Ageing::AgeingRequest r = request();
+        m_progress->run(bd, [&] { result = Ageing::querySummary(bd, r); });
         if (result)
             present(result);
     }
@@ -188,7 +194,8 @@ void frmIdadeSaldosFor::LerDetalhe()
     std::shared_ptr<Recordset> result;
     {
         BusyCursor busy;
-        result = Ageing::queryDetail(bd, request());
+        const Ageing::AgeingRequest r = request();
+        m_progress->run(bd, [&] { result = Ageing::queryDetail(bd, r); });
         if (result) {
             m_ui.PushButton1->show();
             present(result);

@@ -27,3 +27,4 @@ public:
 private:
     QWidget* m_widget;
 };
+
