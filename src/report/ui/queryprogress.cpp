@@ -49,6 +49,7 @@ QueryProgress::QueryProgress(QWidget* window)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("QueryProgress"));
+    setWindowTitle(QStringLiteral("Consulta em curso"));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
