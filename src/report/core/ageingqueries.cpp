@@ -118,38 +118,41 @@ SqlText detailStatement(const AgeingRequest& request, bool* TodosGrupos)
     return sql;
 }
 
-bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
+namespace {
+
+// One run of either report: the embedded engine's scan where it applies, the
+// statement otherwise; the row loop finished only when the query had rows.
+template <typename Rows, typename Scan, typename Read>
+bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
+               SqlText (*statement)(const AgeingRequest&, bool*), Scan scan, Read read)
 {
-    SummaryRows rows(sink);
+    Rows rows(sink);
     if (canScan(bd)) {
         requireDate(request.referenceDate);
-        if (!scanSummary(bd, request, rows))
+        if (!scan(bd, request, rows))
             return false;
     } else {
-        Recordset query = bd.AbrirRecordset(summaryStatement(request));
+        Recordset query = bd.AbrirRecordset(statement(request, nullptr));
         if (query.RecordCount() <= 0)
             return false;
-        readSummaryQuery(query, rows);
+        read(query, rows);
     }
     rows.finish();
     return true;
 }
 
+} // namespace
+
+bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
+{
+    return runReport<SummaryRows>(bd, request, sink, &summaryStatement, &scanSummary,
+                                  &readSummaryQuery);
+}
+
 bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
 {
-    DetailRows rows(sink);
-    if (canScan(bd)) {
-        requireDate(request.referenceDate);
-        if (!scanDetail(bd, request, rows))
-            return false;
-    } else {
-        Recordset query = bd.AbrirRecordset(detailStatement(request));
-        if (query.RecordCount() <= 0)
-            return false;
-        readDetailQuery(query, rows);
-    }
-    rows.finish();
-    return true;
+    return runReport<DetailRows>(bd, request, sink, &detailStatement, &scanDetail,
+                                 &readDetailQuery);
 }
 
 std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& request)
