@@ -38,9 +38,9 @@
 #include <QFileInfo>
 #include <QMap>
 
-#include <sqlite3.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -94,7 +94,8 @@ QString referenceSummary()
     QStringList all, overdue, notDue;
     for (const Ageing::AgeingBucket& b : Ageing::buckets()) {
         all << QStringLiteral("a.") + b.field.toString();
-        (b.side == Ageing::BucketSide::Overdue ? overdue : notDue) << QStringLiteral("a.") + b.field.toString();
+        (b.side == Ageing::BucketSide::Overdue ? overdue : notDue)
+            << QStringLiteral("a.") + b.field.toString();
     }
     return QStringLiteral(
                "select a.TERCEIRO, f.NOME, %1 as Total, %2 as Vencido, %3 as PorVencer, %4 "
@@ -402,10 +403,9 @@ int main(int argc, char** argv)
                 std::vector<double> program_s, reference_s;
                 double peak = 0, referencePeak = 0;
                 for (int i = 0; i < repetitions; ++i) {
-                    const ChildRun r = spawn({self, QStringLiteral("--caso"),
-                                              QStringLiteral("referencia-") + name,
-                                              QStringLiteral("--bd"), path,
-                                              QStringLiteral("--saida"), theirs});
+                    const ChildRun r =
+                        spawn({self, QStringLiteral("--caso"), QStringLiteral("referencia-") + name,
+                               QStringLiteral("--bd"), path, QStringLiteral("--saida"), theirs});
                     const ChildRun p =
                         spawn({program, QStringLiteral("--config"), config,
                                QStringLiteral("--data"), ReferenceDate.toString(Qt::ISODate),
@@ -423,15 +423,17 @@ int main(int argc, char** argv)
                 const double total = f.value(QStringLiteral("saida"));
                 const double engine = f.value(QStringLiteral("motor"));
                 const double fetch = f.value(QStringLiteral("leitura")) - engine;
-                const double loop = f.value(QStringLiteral("ciclo")) - f.value(QStringLiteral("leitura"));
+                const double loop =
+                    f.value(QStringLiteral("ciclo")) - f.value(QStringLiteral("leitura"));
                 const double output = total - f.value(QStringLiteral("ciclo"));
                 const double p = median(program_s), r = median(reference_s);
-                std::printf("  %-8s %8.3fs %8.3fs %6.2fx %9.1f %9.1f %9lld %9lld  %.0f%% / %.0f%% / "
-                            "%.0f%% / %.0f%%\n",
-                            qPrintable(name), p, r, p / r, peak, referencePeak,
-                            static_cast<long long>(lineCount(ours)),
-                            static_cast<long long>(lineCount(theirs)), 100 * engine / total,
-                            100 * fetch / total, 100 * loop / total, 100 * output / total);
+                std::printf(
+                    "  %-8s %8.3fs %8.3fs %6.2fx %9.1f %9.1f %9lld %9lld  %.0f%% / %.0f%% / "
+                    "%.0f%% / %.0f%%\n",
+                    qPrintable(name), p, r, p / r, peak, referencePeak,
+                    static_cast<long long>(lineCount(ours)),
+                    static_cast<long long>(lineCount(theirs)), 100 * engine / total,
+                    100 * fetch / total, 100 * loop / total, 100 * output / total);
                 std::fflush(stdout);
                 QFile::remove(ours);
                 QFile::remove(theirs);

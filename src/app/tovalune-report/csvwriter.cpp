@@ -165,9 +165,9 @@ void CsvWriter::flush()
     if (m_used == 0)
         return;
     if (m_device.write(m_buffer.constData(), m_used) != m_used)
-        throw AppError(
-            AppError::FileError,
-            QStringLiteral("Não foi possível escrever o relatório: %1").arg(m_device.errorString()));
+        throw AppError(AppError::FileError,
+                       QStringLiteral("Não foi possível escrever o relatório: %1")
+                           .arg(m_device.errorString()));
     m_used = 0;
 }
 

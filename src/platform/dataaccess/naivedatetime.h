@@ -65,8 +65,7 @@ constexpr qint64 msecsSinceEpoch(const Parts& p)
 
 // Reads text in the form above, blanks around it ignored. False for any
 // other text and for a day or time that does not exist.
-template <typename Char>
-bool read(const Char* text, qsizetype size, Parts& out)
+template <typename Char> bool read(const Char* text, qsizetype size, Parts& out)
 {
     auto blank = [](Char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     qsizetype begin = 0;
@@ -90,8 +89,8 @@ bool read(const Char* text, qsizetype size, Parts& out)
         return true;
     };
     Parts p;
-    if (n < 10 || t[4] != '-' || t[7] != '-' || !number(0, 4, p.year) ||
-        !number(5, 2, p.month) || !number(8, 2, p.day))
+    if (n < 10 || t[4] != '-' || t[7] != '-' || !number(0, 4, p.year) || !number(5, 2, p.month) ||
+        !number(8, 2, p.day))
         return false;
     if (n > 10) {
         if ((t[10] != ' ' && t[10] != 'T') || n < 16 || t[13] != ':' || !number(11, 2, p.hour) ||

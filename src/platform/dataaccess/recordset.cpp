@@ -137,8 +137,7 @@ QDateTime parseNaiveDateTime(QStringView t)
     NaiveDateTime::Parts p;
     if (!NaiveDateTime::read(t.utf16(), t.size(), p))
         return {};
-    return naiveDateTime(QDate(p.year, p.month, p.day),
-                         QTime(p.hour, p.minute, p.second, p.msec));
+    return naiveDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
 }
 
 class Recordset::Column
@@ -340,8 +339,8 @@ private:
     static constexpr Cell NullCell{{}, NullLength};
     static bool same(const Cell& a, const Cell& b)
     {
-        return a.length == b.length &&
-               (a.length == NullLength || (a.ref.block == b.ref.block && a.ref.offset == b.ref.offset));
+        return a.length == b.length && (a.length == NullLength || (a.ref.block == b.ref.block &&
+                                                                   a.ref.offset == b.ref.offset));
     }
 
     size_t runOf(qsizetype row) const

@@ -174,9 +174,9 @@ void RowWriter::addColumnFormats()
         const bool ownDate = column.type == GridColumnType::Date && !column.format.isEmpty();
         ColumnFormats f;
         f.number = formatId({false, false, ownNumber ? numberFormat(column.format) : QString()});
-        f.date = formatId(
-            {false, false,
-             dateFormat(ownDate ? QStringView(column.format) : GridFormat::DatePattern)});
+        f.date =
+            formatId({false, false,
+                      dateFormat(ownDate ? QStringView(column.format) : GridFormat::DatePattern)});
         f.empty = column.type == GridColumnType::Currency ? f.number
                   : column.type == GridColumnType::Date   ? f.date
                                                           : m_textFormat;
@@ -233,9 +233,8 @@ void RowWriter::writeCell(int row, int c, const QVariant& value,
             m_sink.writeString(row, c, shown(), m_textFormat);
     } else if (type == QMetaType::Bool) {
         m_sink.writeBoolean(row, c, value.toBool(), m_textFormat);
-    } else if (type == QMetaType::Int || type == QMetaType::LongLong ||
-               type == QMetaType::Double || type == QMetaType::UInt ||
-               type == QMetaType::ULongLong) {
+    } else if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+               type == QMetaType::UInt || type == QMetaType::ULongLong) {
         m_sink.writeNumber(row, c, value.toDouble(), f.number);
     } else {
         m_sink.writeString(row, c, cut(shown()), m_textFormat);

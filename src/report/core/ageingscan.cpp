@@ -246,12 +246,12 @@ private:
         QByteArray document;
         const bool hasDocument = m_detail ? documentId(m_documents, TpDoc, document)
                                           : documentIdOf(m_documents.integer(RowId), document);
-        return AppError(AppError::TypeMismatch,
-                        QStringLiteral("O valor %1 da coluna PENDENTE.%2 %3 (fornecedor %4, "
-                                       "documento %5).")
-                            .arg(quotedValue(value), name, what, quotedValue(supplier),
-                                 hasDocument ? quotedValue(document)
-                                             : QStringLiteral("sem identificação")));
+        return AppError(
+            AppError::TypeMismatch,
+            QStringLiteral("O valor %1 da coluna PENDENTE.%2 %3 (fornecedor %4, "
+                           "documento %5).")
+                .arg(quotedValue(value), name, what, quotedValue(supplier),
+                     hasDocument ? quotedValue(document) : QStringLiteral("sem identificação")));
     }
 
     // The identifier of the document of a PENDENTE row, for a message.
@@ -369,9 +369,9 @@ private:
     }
     ResultCell text(Range r) const
     {
-        return r.length < 0 ? ResultCell()
-                            : ResultCell::ofText(QUtf8StringView(m_bytes.data() + r.offset,
-                                                                 r.length));
+        return r.length < 0
+                   ? ResultCell()
+                   : ResultCell::ofText(QUtf8StringView(m_bytes.data() + r.offset, r.length));
     }
     int compareRange(Range a, Range b) const
     {
@@ -409,7 +409,8 @@ bool canScan(BaseDados& bd)
            !SqliteCatalogue::columnCollation(bd, QStringLiteral("Fornec"),
                                              QStringLiteral("Grupo_Empresa"))
                 .isEmpty() &&
-           SqliteCatalogue::isUniqueColumn(bd, QStringLiteral("Fornec"), QStringLiteral("CODIGO")) &&
+           SqliteCatalogue::isUniqueColumn(bd, QStringLiteral("Fornec"),
+                                           QStringLiteral("CODIGO")) &&
            SqliteCatalogue::isUniqueColumn(bd, QStringLiteral("Grupos_Empresa"),
                                            QStringLiteral("Codigo"));
 }

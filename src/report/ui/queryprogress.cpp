@@ -44,8 +44,7 @@ bool isUserInput(QEvent::Type type)
 // A small window of its own over the report window, so that it stays usable
 // while the report window is disabled (as it is while the summary runs); it
 // takes no focus.
-QueryProgress::QueryProgress(QWidget* window)
-    : QFrame(window, Qt::Tool | Qt::FramelessWindowHint)
+QueryProgress::QueryProgress(QWidget* window) : QFrame(window, Qt::Tool | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("QueryProgress"));

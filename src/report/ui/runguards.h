@@ -27,4 +27,3 @@ public:
 private:
     QWidget* m_widget;
 };
-

@@ -40,9 +40,12 @@ private slots:
     void textCellsReadBackAsWritten()
     {
         QFETCH(int, repeatPercent);
-        const QStringList values{QStringLiteral("F000001/Têxteis Silva, Lda"), QStringLiteral(""),
-                                 QStringLiteral("€ 10"), QStringLiteral("名前"),
-                                 QStringLiteral("😀 emoji"), QStringLiteral("A01")};
+        const QStringList values{QStringLiteral("F000001/Têxteis Silva, Lda"),
+                                 QStringLiteral(""),
+                                 QStringLiteral("€ 10"),
+                                 QStringLiteral("名前"),
+                                 QStringLiteral("😀 emoji"),
+                                 QStringLiteral("A01")};
         Recordset rs;
         rs.appendField(QStringLiteral("T"), FieldType::Text);
         rs.Open();
@@ -87,7 +90,8 @@ private slots:
         rs.appendField(QStringLiteral("Fornec"), FieldType::Text);
         rs.Open();
         for (int i = 0; i < 1000000; ++i)
-            rs.setTextAt(rs.appendRow(), 0, QStringLiteral("F%1").arg(i / 50, 6, 10, QLatin1Char('0')));
+            rs.setTextAt(rs.appendRow(), 0,
+                         QStringLiteral("F%1").arg(i / 50, 6, 10, QLatin1Char('0')));
         QCOMPARE(rs.textAt(999999, 0), QStringLiteral("F019999"));
         QVERIFY2(rs.memoryBytes() < 1000000, qPrintable(QString::number(rs.memoryBytes())));
     }

@@ -61,8 +61,8 @@ class TestAgeingBadData : public QObject
 
     QString database(const QByteArray& script)
     {
-        return TestFixture::createWith(m_dir.filePath(QStringLiteral("bad%1.sqlite").arg(++m_files)),
-                                       script);
+        return TestFixture::createWith(
+            m_dir.filePath(QStringLiteral("bad%1.sqlite").arg(++m_files)), script);
     }
 
 private slots:
@@ -88,7 +88,8 @@ private slots:
             << QStringLiteral("O valor \"x\" da coluna PENDENTE.VLTIT não é um número ") + supplier;
         QTest::newRow("due date")
             << rows(QStringLiteral("5"), QStringLiteral("'26/01/2024'")) << false
-            << QStringLiteral("O valor \"26/01/2024\" da coluna PENDENTE.DataVenc não é uma data ") +
+            << QStringLiteral(
+                   "O valor \"26/01/2024\" da coluna PENDENTE.DataVenc não é uma data ") +
                    supplier;
         QTest::newRow("day that does not exist")
             << rows(QStringLiteral("5"), QStringLiteral("'2023-02-29 00:00:00'")) << false
@@ -145,10 +146,11 @@ private slots:
         QTest::newRow("small exponent") << rows(QStringLiteral("'12345e-4'")) << "1.2345"
                                         << "1.0000" << 2;
         QTest::newRow("time of day")
-            << rows(QStringLiteral("2.5"), QStringLiteral("'2024-01-30 23:59:59.999'"))
-            << "2.5000" << "1.0000" << 2;
+            << rows(QStringLiteral("2.5"), QStringLiteral("'2024-01-30 23:59:59.999'")) << "2.5000"
+            << "1.0000" << 2;
         QTest::newRow("no due date")
-            << rows(QStringLiteral("2.5"), QStringLiteral("NULL")) << "0.0000" << "1.0000" << 1;
+            << rows(QStringLiteral("2.5"), QStringLiteral("NULL")) << "0.0000"
+            << "1.0000" << 1;
     }
     void soundValues()
     {
@@ -177,13 +179,13 @@ private slots:
         const QString config = m_dir.filePath(QStringLiteral("bad.qor"));
         TestFixture::writeConfig(config, db);
         for (const QString& option : {QStringLiteral("--resumo"), QStringLiteral("--detalhe")}) {
-            for (const QString& file :
-                 {QStringLiteral("mau.csv"), QStringLiteral("mau.xlsx"), QStringLiteral("mau.pdf")}) {
+            for (const QString& file : {QStringLiteral("mau.csv"), QStringLiteral("mau.xlsx"),
+                                        QStringLiteral("mau.pdf")}) {
                 const QString path = m_dir.filePath(file);
                 QProcess p;
-                p.start(Program, {QStringLiteral("--config"), config, QStringLiteral("--data"),
-                                  QStringLiteral("2024-01-31"), option, QStringLiteral("--saida"),
-                                  path});
+                p.start(Program,
+                        {QStringLiteral("--config"), config, QStringLiteral("--data"),
+                         QStringLiteral("2024-01-31"), option, QStringLiteral("--saida"), path});
                 QVERIFY(p.waitForFinished(30000));
                 QCOMPARE(p.exitCode(), 3);
                 const QString err = QString::fromUtf8(p.readAllStandardError());

@@ -33,8 +33,7 @@ public:
     }
     int between(int low, int high) { return low + int(next() % quint64(high - low + 1)); }
     bool percent(int p) { return between(0, 99) < p; }
-    template <typename T, size_t N>
-    const T& pick(const T (&items)[N])
+    template <typename T, size_t N> const T& pick(const T (&items)[N])
     {
         return items[size_t(between(0, int(N) - 1))];
     }
@@ -47,8 +46,8 @@ const QDate Reference(2024, 1, 31);
 
 // Day differences on and around every bucket bound.
 const int Bounds[] = {-400, -182, -181, -180, -179, -92, -91, -90, -89, -62, -61, -60, -59,
-                      -32,  -31,  -30,  -29,  -1,  0,   1,   2,   29,  30,  31,  32,  59,
-                      60,   61,   62,   89,   90,  91,  92,  179, 180, 181, 182, 400};
+                      -32,  -31,  -30,  -29,  -1,   0,   1,   2,   29,  30,  31,  32,  59,
+                      60,   61,   62,   89,   90,   91,  92,  179, 180, 181, 182, 400};
 const char* const Times[] = {"", " 00:00:00", " 00:00:00", " 12:30:00", " 23:59:59"};
 const char* const Groups[] = {"'G1'", "'G2'", "'g2'", "'G3'", "''", "NULL", "'O''K'"};
 const char* const Amounts[] = {"0", "0.00", "1", "10.5", "0.01", "99.99", "1234.56", "7", "250"};
@@ -78,8 +77,8 @@ QByteArray generatedRows(quint64 seed, int suppliers, int documents)
         codes << code;
         if (s % 29 == 3)
             continue; // documents without a supplier row
-        const QString name = s % 23 == 4 ? QStringLiteral("NULL")
-                                         : QStringLiteral("'Fornecedor %1'").arg(s % 7);
+        const QString name =
+            s % 23 == 4 ? QStringLiteral("NULL") : QStringLiteral("'Fornecedor %1'").arg(s % 7);
         QString quoted = code;
         quoted.replace(u'\'', QStringLiteral("''"));
         sql += QStringLiteral("INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa) VALUES ('%1', %2, "
@@ -102,8 +101,8 @@ QByteArray generatedRows(quint64 seed, int suppliers, int documents)
         const int serie = random.between(1, 3);
         const int number = random.between(1, 60);
         const int due = random.percent(60) ? random.pick(Bounds) : random.between(-500, 500);
-        const QString issued = random.percent(3) ? QStringLiteral("NULL")
-                                                 : day(due + random.between(0, 90), "");
+        const QString issued =
+            random.percent(3) ? QStringLiteral("NULL") : day(due + random.between(0, 90), "");
         const int portfolio = random.between(1, 6);
         const int parts = random.percent(15) ? random.between(2, 3) : 1;
         for (int k = 0; k < parts; ++k) {
@@ -130,8 +129,8 @@ QByteArray generatedRows(quint64 seed, int suppliers, int documents)
 QList<GroupRow> groups(const QString& ticked)
 {
     QList<GroupRow> rows;
-    for (const QString& code : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3"),
-                                QStringLiteral("O'K")})
+    for (const QString& code :
+         {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3"), QStringLiteral("O'K")})
         rows.append({code, ticked == u"*" || ticked.split(u',').contains(code)});
     return rows;
 }
@@ -175,8 +174,8 @@ class TestAgeingScan : public QObject
     // Both shapes of one report; false when neither has rows.
     void compareShapes(const AgeingRequest& request, bool detail, qsizetype& rowsCompared)
     {
-        Recordset query = m_bd->AbrirRecordset(detail ? detailStatement(request)
-                                                      : summaryStatement(request));
+        Recordset query =
+            m_bd->AbrirRecordset(detail ? detailStatement(request) : summaryStatement(request));
         Recordset expected = detail ? CriarRsDetalhe() : CriarRsResumo();
         if (query.RecordCount() > 0)
             expected = detail ? detailFromQuery(query) : summaryFromQuery(query);

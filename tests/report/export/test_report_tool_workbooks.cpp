@@ -228,9 +228,9 @@ private slots:
             EmbeddedDatabase::runScript(copy, extraRows);
 
         const QString streamed = m_dir.filePath(tag + QStringLiteral("-tool.xlsx"));
-        const Run r = run(configFor(copy), {detail ? QStringLiteral("--detalhe")
-                                                   : QStringLiteral("--resumo"),
-                                            QStringLiteral("--saida"), streamed});
+        const Run r =
+            run(configFor(copy), {detail ? QStringLiteral("--detalhe") : QStringLiteral("--resumo"),
+                                  QStringLiteral("--saida"), streamed});
         QVERIFY2(r.status == 0, qPrintable(r.err));
         const QString exported = m_dir.filePath(tag + QStringLiteral("-window.xlsx"));
         windowExport(copy, detail, exported);
@@ -305,8 +305,14 @@ private slots:
             {
                 m_book.writeString(r, c, t, f);
             }
-            void writeNumber(int r, int c, double v, int f) override { m_book.writeNumber(r, c, v, f); }
-            void writeBoolean(int r, int c, bool v, int f) override { m_book.writeBoolean(r, c, v, f); }
+            void writeNumber(int r, int c, double v, int f) override
+            {
+                m_book.writeNumber(r, c, v, f);
+            }
+            void writeBoolean(int r, int c, bool v, int f) override
+            {
+                m_book.writeBoolean(r, c, v, f);
+            }
             void writeBlank(int r, int c, int f) override { m_book.writeBlank(r, c, f); }
 
         private:
@@ -337,8 +343,9 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("antigo"));
         QCOMPARE(QDir(temporaryFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("limite*")}, QDir::Files | QDir::Hidden),
-                 QStringList({"limite.xlsx"}));
+        QCOMPARE(
+            QDir(m_dir.path()).entryList({QStringLiteral("limite*")}, QDir::Files | QDir::Hidden),
+            QStringList({"limite.xlsx"}));
         QVERIFY(XlsxReportWriter::tooManyRowsMessage(1048576).contains(u"1048576"));
     }
 
@@ -382,9 +389,9 @@ private slots:
 #endif
         const QString small =
             generated(m_dir.filePath(QStringLiteral("small.sqlite")), 2000, 50000);
-        const Run smallRun = run(configFor(small), {QStringLiteral("--detalhe"),
-                                                    QStringLiteral("--saida"),
-                                                    m_dir.filePath(QStringLiteral("small.xlsx"))});
+        const Run smallRun =
+            run(configFor(small), {QStringLiteral("--detalhe"), QStringLiteral("--saida"),
+                                   m_dir.filePath(QStringLiteral("small.xlsx"))});
         QVERIFY2(smallRun.status == 0, qPrintable(smallRun.err));
         // Holding the result would take about 15 MB more for the larger one.
         QVERIFY2(bigRun.peakKb < smallRun.peakKb + 4096,

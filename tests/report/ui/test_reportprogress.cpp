@@ -143,8 +143,7 @@ private slots:
             if (escape)
                 QTest::keyClick(m_w.get(), Qt::Key_Escape);
             else
-                QTest::mouseClick(m_w->queryProgress()->findChild<QPushButton*>(),
-                                  Qt::LeftButton);
+                QTest::mouseClick(m_w->queryProgress()->findChild<QPushButton*>(), Qt::LeftButton);
         });
         const MessageSeen message = consult(detalhe);
         QVERIFY(stopped);
