@@ -42,6 +42,10 @@ public:
     // Writes what is left (the totals group); call once every row is in.
     void finish();
 
+    // Sheet rows written so far, the heading included: the summary's TOTAL
+    // row, once finished, is row rowsWritten() - 2 (counting from 0).
+    int rowsWritten() const { return m_nextRow; }
+
     // "O relatório não cabe numa folha .xlsx: ..." naming the sheet's limit.
     static QString tooManyRowsMessage(int maxRows);
 
