@@ -15,7 +15,7 @@ class QPushButton;
 // connection's query monitor (told of the rows read from the fetch loop and
 // from inside SQLite), and between two reports it lets the window paint and
 // listen for Esc and for its "Cancelar consulta" button. Any other input to
-// the program waits: it is dropped until the query ends.
+// the program is ignored until the query ends.
 //
 // The panel shows once a query has run for showAfter() (0.4 s, so that it
 // is on the screen by half a second), over the result grid's place, with the

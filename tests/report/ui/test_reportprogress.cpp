@@ -1,6 +1,7 @@
 // A query of the report window shows how it is going and can be stopped
 // with Esc or its "Cancelar consulta" button: a stopped query leaves the
-// window as it was before the click, without a message; other input waits.
+// window as it was before the click, without a message; other input is
+// ignored meanwhile.
 // The panel's delay is set to 0 so that it shows at the first report of a
 // query on the small fixture.
 
@@ -164,8 +165,9 @@ private slots:
         QVERIFY(ui().Grelha->gridModel().dataSource() != previous);
     }
 
-    // Clicks and keys other than Esc wait for the query: they are dropped.
-    void otherInputWaits()
+    // Clicks and keys other than Esc, and closing the window, are ignored
+    // while the query runs.
+    void otherInputIsIgnored()
     {
         whileRunning(*m_w, [&] {
             QTest::mouseClick(ui().Option1[0], Qt::LeftButton);
