@@ -1,106 +1,191 @@
-// bench_ageing [--linhas 100000,1000000] [--fornecedores 20000] [--pasta DIR]
-//              [--repeticoes 3]
+// bench_ageing [--linhas 100000,1000000,5000000] [--fornecedores 20000]
+//              [--pasta DIR] [--repeticoes 3]
 //
-// For every size: builds (or reuses) a generated database, then times the
-// summary and the detail end to end (statement, query, row loop) and a
-// reference single-pass GROUP BY with ten SUM(CASE ...) over the same rows,
-// and prints the ratios. Peak memory is the child process's maximum resident
-// set (getrusage) less its resident set just before the first run.
+// For every size, on a generated database (built in DIR, or reused):
+//
+// - End to end to CSV, run by run in pairs: tovalune-report --resumo and
+//   --detalhe writing a .csv file, against the best single pass we know
+//   written by hand, run on the same file by a small SQLite program (this
+//   one, in its reference mode) that writes its rows as CSV the way the
+//   sqlite3 shell does: PENDENTE alone aggregated along the covering index,
+//   the bucket numbered once per row from nine precomputed ISO date bounds
+//   (no date function per row), in a sub-select that SQLite may not flatten
+//   (LIMIT -1), grouped by supplier, Fornec joined for the result rows only;
+//   the detail the same, grouped by document with its ORDER BY written as
+//   its GROUP BY, so that there is one sort. Both give the same rows (lines
+//   summing to 0 left out), the program adding its closing rows. The times
+//   are the medians of the pairs; the ratio is program / reference.
+// - Peak memory of each process (its maximum resident set).
+// - Where the program's time goes, in process: the engine stepping the
+//   scan's statements, reading their values, the row loop, the CSV output.
 #include "app/tovalune-report/csvwriter.h"
+#include "app/tovalune-report/outputformats.h"
 #include "generator/datagenerator.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/connectionstring.h"
-#include "platform/dataaccess/recordset.h"
+#include "platform/dataaccess/sqlitequery.h"
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
+#include "report/core/ageingrows.h"
+#include "report/core/ageingscan.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
 #include <QMap>
-#include <QProcess>
-#include <QSqlQuery>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
 const QDate ReferenceDate(2024, 1, 31);
 
-// Counts what is written to it.
-class CountingDevice final : public QIODevice
+// ---- the reference: the best single pass, by hand ---------------------------
+
+// The bucket number of a row (0 = V180 ... 9 = NV180) from the due date text
+// compared with nine ISO bounds; null without a due date.
+QString bucketNumber()
+{
+    // Bucket k holds the due dates before bound k and not before bound k-1.
+    QStringList whens;
+    const auto& all = Ageing::buckets();
+    for (int k = 0; k + 1 < Ageing::BucketCount; ++k) {
+        // Overdue by at least smallest days: due before R - (smallest - 1).
+        const int smallest = *all[size_t(k)].smallestDays;
+        whens << QStringLiteral("when p.DataVenc < '%1' then %2")
+                     .arg(ReferenceDate.addDays(-(smallest - 1)).toString(u"yyyy-MM-dd"))
+                     .arg(k);
+    }
+    return QStringLiteral("case when p.DataVenc is null then null %1 else %2 end")
+        .arg(whens.join(u' '))
+        .arg(Ageing::BucketCount - 1);
+}
+
+QString bucketSums()
+{
+    QStringList sums;
+    for (int k = 0; k < Ageing::BucketCount; ++k)
+        sums << QStringLiteral("sum(case when b=%1 then v else 0 end) as %2")
+                    .arg(k)
+                    .arg(Ageing::buckets()[size_t(k)].field.toString());
+    return sums.join(QStringLiteral(", "));
+}
+
+const QString Rows = QStringLiteral(
+    "from PENDENTE as p where p.TPTERC=1 and p.TERCEIRO>='' and p.TERCEIRO<='zzzzzzz' and "
+    "p.VLPENESC<>0 and p.VLTIT=0 and (p.TpCNT=1) limit -1");
+
+QString referenceSummary()
+{
+    QStringList all, overdue, notDue;
+    for (const Ageing::AgeingBucket& b : Ageing::buckets()) {
+        all << QStringLiteral("a.") + b.field.toString();
+        (b.side == Ageing::BucketSide::Overdue ? overdue : notDue)
+            << QStringLiteral("a.") + b.field.toString();
+    }
+    return QStringLiteral(
+               "select a.TERCEIRO, f.NOME, %1 as Total, %2 as Vencido, %3 as PorVencer, %4 "
+               "from (select TERCEIRO, %5 from (select p.TERCEIRO, "
+               "(ABS(p.TPTERC - p.debcred) * 2 - 1)*p.VlPENESC as v, %6 as b %7) "
+               "group by TERCEIRO) as a join Fornec as f on f.CODIGO = a.TERCEIRO "
+               "where %1 <> 0 order by a.TERCEIRO")
+        .arg(all.join(u'+'), overdue.join(u'+'), notDue.join(u'+'), all.join(u','), bucketSums(),
+             bucketNumber(), Rows);
+}
+
+QString referenceDetail()
+{
+    QStringList all;
+    for (const Ageing::AgeingBucket& b : Ageing::buckets())
+        all << QStringLiteral("a.") + b.field.toString();
+    const QString key = QStringLiteral("TERCEIRO, IdDoc, DataDoc, DataVenc");
+    return QStringLiteral(
+               "select a.TERCEIRO || '/' || coalesce(f.NOME, ''), a.TERCEIRO, f.NOME, a.IdDoc, "
+               "a.DataDoc, a.DataVenc, %1 from (select %2, %3 from (select p.TERCEIRO, "
+               "p.TpDoc||'/'||CAST(p.SERIE as text)||'/'||CAST(p.NNUMDOC as text) as IdDoc, "
+               "p.DataDoc, p.DataVenc, (ABS(p.TPTERC - p.debcred) * 2 - 1)*p.VlPENESC as v, "
+               "%4 as b %5) group by %2 order by %2) as a "
+               "join Fornec as f on f.CODIGO = a.TERCEIRO where %6 <> 0")
+        .arg(all.join(u','), key, bucketSums(), bucketNumber(), Rows, all.join(u'+'));
+}
+
+// Runs a statement and writes its rows as CSV, each value as SQLite's text.
+int runReference(const QString& database, bool detail, const QString& output)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK)
+        return 3;
+    const QByteArray sql = (detail ? referenceDetail() : referenceSummary()).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        return 3;
+    }
+    FILE* out = std::fopen(QFile::encodeName(output).constData(), "wb");
+    if (!out)
+        return 3;
+    static char buffer[1 << 16];
+    std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c)
+        std::fprintf(out, c ? ";%s" : "%s", sqlite3_column_name(stmt, c));
+    std::fputc('\n', out);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (c)
+                std::fputc(';', out);
+            const auto* text = sqlite3_column_text(stmt, c);
+            if (text)
+                std::fwrite(text, 1, size_t(sqlite3_column_bytes(stmt, c)), out);
+        }
+        std::fputc('\n', out);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return std::fclose(out) == 0 ? 0 : 3;
+}
+
+// ---- where the program's time goes --------------------------------------------
+
+class DiscardingDevice final : public QIODevice
 {
 public:
-    CountingDevice() { open(QIODevice::WriteOnly); }
-    qint64 count() const { return m_count; }
+    DiscardingDevice() { open(QIODevice::WriteOnly); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 len) override
-    {
-        m_count += len;
-        return len;
-    }
-
-private:
-    qint64 m_count = 0;
+    qint64 writeData(const char*, qint64 len) override { return len; }
 };
 
-long currentRssKb()
+class NullSink final : public Ageing::ResultSink
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
+public:
+    void addRow(std::span<const Ageing::ResultCell>) override {}
+};
+
+double seconds(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
 }
 
-long peakRssKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-// The natural single-pass query: d computed once per row, ten conditional
-// sums, the same joins and conditions as the reports (portfolio 1).
-SqlText referenceStatement()
-{
-    QString sql = QStringLiteral("select TERCEIRO as Terceiro, NOME as Nome");
-    for (const Ageing::AgeingBucket& b : Ageing::buckets()) {
-        QStringList conditions;
-        if (b.smallestDays)
-            conditions << QStringLiteral("d >= %1").arg(*b.smallestDays);
-        if (b.largestDays)
-            conditions << QStringLiteral("d <= %1").arg(*b.largestDays);
-        sql += QStringLiteral(", sum(case when %1 then v else 0 end) as %2")
-                   .arg(conditions.join(QStringLiteral(" and ")), b.field.toString());
-    }
-    sql +=
-        QStringLiteral(
-            " from (select p.TERCEIRO, Fornec.NOME, datediff_day(p.DataVenc, '%1 00:00:00') as d,"
-            " (ABS(p.TPTERC - p.debcred) * 2 - 1)*p.VlPENESC as v"
-            " from PENDENTE as p inner join Fornec on Fornec.CODIGO = p.TERCEIRO"
-            " left outer join Grupos_Empresa as g on g.Codigo = Fornec.Grupo_Empresa"
-            " where p.TPTERC=1 and p.TERCEIRO>='' and p.TERCEIRO<='zzzzzzz' and p.VLPENESC<>0"
-            " and p.VLTIT=0 and (p.TpCNT=1))"
-            " group by NOME, TERCEIRO order by TERCEIRO")
-            .arg(ReferenceDate.toString(u"yyyy-MM-dd"));
-    return SqlText(sql);
-}
-
-// One case in this process; prints "key=value ..." on standard output.
-int runCase(const QString& name, const QString& database, int repetitions)
+// Prints "motor=... leitura=... ciclo=... saida=..." in seconds: the best of
+// `repetitions` for each stage, each stage including the ones before it.
+int runPhases(const QString& database, bool detail, int repetitions)
 {
     BaseDados bd;
     bd.Ligar(StringLigacao::forSqliteFile(database));
@@ -110,68 +195,136 @@ int runCase(const QString& name, const QString& database, int repetitions)
     request.HaGrupos = bool(groups);
     if (groups)
         request.groups = Ageing::groupRows(*groups);
+    if (!Ageing::canScan(bd))
+        throw AppError(AppError::InvalidArgument, QStringLiteral("the scan does not apply"));
 
-    const long rssBefore = currentRssKb();
-    long peakAfterFirst = 0;
-    double best = 1e100;
-    qint64 rows = 0, textBytes = 0, recordsetBytes = 0, queryBytes = 0;
-    double engineMs = 0, queryMs = 0, loopMs = 0;
+    double engine = 1e9, fetch = 1e9, loop = 1e9, output = 1e9;
     for (int i = 0; i < repetitions; ++i) {
+        const SqlText statements[2] = {Ageing::scanSupplierStatement(request),
+                                       Ageing::scanDocumentStatement(request, detail)};
         QElapsedTimer t;
         t.start();
-        std::shared_ptr<Recordset> rs;
-        if (name == QLatin1String("referencia"))
-            rs = std::make_shared<Recordset>(bd.AbrirRecordset(referenceStatement()));
-        else if (name == QLatin1String("resumo"))
-            rs = Ageing::querySummary(bd, request);
-        else
-            rs = Ageing::queryDetail(bd, request);
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-        if (i == 0) {
-            peakAfterFirst = peakRssKb();
-            rows = rs ? rs->RecordCount() : 0;
-            recordsetBytes = rs ? rs->memoryBytes() : 0;
-            if (rs) {
-                CountingDevice counter;
-                writeCsv(*rs, counter);
-                textBytes = counter.count();
+        for (const SqlText& s : statements) {
+            SqliteQuery q(bd, s);
+            while (q.next()) {
             }
         }
-        if (i == 0 && name != QLatin1String("referencia")) {
-            rs.reset();
-            // Where the time goes: the engine alone (rows stepped, no value
-            // read), the query through BaseDados, then the row loop alone.
-            const SqlText statement = name == QLatin1String("resumo")
-                                          ? Ageing::summaryStatement(request)
-                                          : Ageing::detailStatement(request);
-            QElapsedTimer q;
-            q.start();
-            {
-                QSqlQuery engine(bd.ObterLigacao());
-                engine.setForwardOnly(true);
-                engine.exec(statement.render(bd.dialect()));
-                while (engine.next()) {
+        engine = std::min(engine, seconds(t));
+
+        t.restart();
+        // Every value read in the form it has, as the scan reads it.
+        qint64 sum = 0;
+        for (const SqlText& s : statements) {
+            SqliteQuery q(bd, s);
+            const int columns = &s == &statements[0] ? 2 : detail ? 10 : 6;
+            while (q.next()) {
+                for (int c = 0; c < columns; ++c) {
+                    switch (q.type(c)) {
+                    case SqliteQuery::Type::Integer:
+                        sum += q.integer(c);
+                        break;
+                    case SqliteQuery::Type::Real:
+                        sum += qint64(q.real(c));
+                        break;
+                    case SqliteQuery::Type::Null:
+                        break;
+                    default:
+                        sum += q.text(c).size();
+                    }
                 }
             }
-            engineMs = double(q.nsecsElapsed()) / 1e6;
-            q.restart();
-            Recordset result = bd.AbrirRecordset(statement);
-            queryMs = double(q.nsecsElapsed()) / 1e6;
-            queryBytes = result.memoryBytes();
-            q.restart();
-            const Recordset filled = name == QLatin1String("resumo")
-                                         ? Ageing::summaryFromQuery(result)
-                                         : Ageing::detailFromQuery(result);
-            loopMs = double(q.nsecsElapsed()) / 1e6;
         }
+        if (sum == 42)
+            std::printf(" "); // keeps the reads
+        fetch = std::min(fetch, seconds(t));
+
+        t.restart();
+        NullSink none;
+        if (detail) {
+            Ageing::DetailRows rows(none);
+            Ageing::scanDetail(bd, request, rows);
+            rows.finish();
+        } else {
+            Ageing::SummaryRows rows(none);
+            Ageing::scanSummary(bd, request, rows);
+            rows.finish();
+        }
+        loop = std::min(loop, seconds(t));
+
+        t.restart();
+        DiscardingDevice device;
+        CsvWriter writer(device, layoutFieldNames(detail));
+        if (detail)
+            Ageing::runDetail(bd, request, writer);
+        else
+            Ageing::runSummary(bd, request, writer);
+        writer.finish();
+        output = std::min(output, seconds(t));
     }
-    std::printf("tempo_ms=%.1f linhas=%lld texto_bytes=%lld recordset_bytes=%lld "
-                "rss_antes_kb=%ld rss_pico_kb=%ld motor_ms=%.1f consulta_ms=%.1f ciclo_ms=%.1f "
-                "consulta_bytes=%lld\n",
-                best, static_cast<long long>(rows), static_cast<long long>(textBytes),
-                static_cast<long long>(recordsetBytes), rssBefore, peakAfterFirst, engineMs,
-                queryMs, loopMs, static_cast<long long>(queryBytes));
+    std::printf("motor=%.4f leitura=%.4f ciclo=%.4f saida=%.4f\n", engine, fetch, loop, output);
     return 0;
+}
+
+// ---- child processes -----------------------------------------------------------
+
+struct ChildRun
+{
+    double seconds = 0;
+    double peakMb = 0;
+    QByteArray output;
+};
+
+ChildRun spawn(const QStringList& arguments)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString& a : arguments)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const QString captured = QDir::temp().filePath(QStringLiteral("bench_ageing_out.txt"));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(captured).constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        throw AppError(AppError::FileError, QStringLiteral("cannot start %1").arg(arguments[0]));
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ChildRun run;
+    run.seconds = seconds(t);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("%1 failed (%2)").arg(arguments.join(u' ')).arg(status));
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    QFile f(captured);
+    if (f.open(QIODevice::ReadOnly))
+        run.output = f.readAll();
+    return run;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+qint64 lineCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 lines = 0;
+    QByteArray chunk;
+    while (!(chunk = f.read(1 << 20)).isEmpty())
+        lines += chunk.count('\n');
+    return lines;
 }
 
 QMap<QString, double> parseResult(const QByteArray& line)
@@ -195,66 +348,95 @@ int main(int argc, char** argv)
         const qsizetype i = args.indexOf(QString::fromLatin1(name));
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
     };
-    const int repetitions = option("--repeticoes", QStringLiteral("3")).toInt();
+    const int repetitions = std::max(1, option("--repeticoes", QStringLiteral("3")).toInt());
     try {
-        if (args.contains(QStringLiteral("--caso")))
-            return runCase(option("--caso", {}), option("--bd", {}), std::max(1, repetitions));
+        const QString mode = option("--caso", {});
+        if (mode.startsWith(u"referencia-"))
+            return runReference(option("--bd", {}), mode.endsWith(u"detalhe"),
+                                option("--saida", {}));
+        if (mode.startsWith(u"fases-"))
+            return runPhases(option("--bd", {}), mode.endsWith(u"detalhe"), repetitions);
 
         const int suppliers = option("--fornecedores", QStringLiteral("20000")).toInt();
-        const QString folder = option("--pasta", QDir::tempPath());
-        std::printf("Idade de saldos: resumo e detalhe contra um GROUP BY de referência "
-                    "(melhor de %d; memória: pico do processo menos o residente antes)\n",
+        const QDir folder(option("--pasta", QDir::tempPath()));
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString program = QDir(QCoreApplication::applicationDirPath())
+                                    .filePath(QStringLiteral("tovalune-report"));
+        std::printf("Idade de saldos, de ponta a ponta para CSV: tovalune-report contra a melhor "
+                    "passagem única escrita à mão (mediana de %d pares)\n",
                     repetitions);
         for (const QString& size :
-             option("--linhas", QStringLiteral("100000,1000000")).split(u',')) {
+             option("--linhas", QStringLiteral("100000,1000000,5000000")).split(u',')) {
             DataGenerator::Options o;
             o.rows = size.toLongLong();
             o.suppliers = suppliers;
             o.referenceDate = ReferenceDate;
-            const QString path =
-                QDir(folder).filePath(QStringLiteral("tovalune_ageing_%1_%2_%3.sqlite")
-                                          .arg(o.rows)
-                                          .arg(suppliers)
-                                          .arg(o.seed));
+            const QString path = folder.filePath(QStringLiteral("tovalune_ageing_%1_%2_%3.sqlite")
+                                                     .arg(o.rows)
+                                                     .arg(suppliers)
+                                                     .arg(o.seed));
             if (!QFileInfo::exists(path)) {
                 const DataGenerator::Result g = DataGenerator::generate(path, o);
-                std::printf("\n%lld linhas geradas em %.2f s (%s)\n",
+                std::printf("\n%lld documentos gerados em %.2f s (%s)\n",
                             static_cast<long long>(g.rows), g.seconds, qPrintable(path));
             } else {
-                std::printf("\n%lld linhas (%s)\n", static_cast<long long>(o.rows),
+                std::printf("\n%lld documentos (%s)\n", static_cast<long long>(o.rows),
                             qPrintable(path));
             }
-            QMap<QString, QMap<QString, double>> results;
-            for (const char* c : {"referencia", "resumo", "detalhe"}) {
-                QProcess child;
-                child.start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--caso"), QString::fromLatin1(c),
-                             QStringLiteral("--bd"), path, QStringLiteral("--repeticoes"),
-                             QString::number(repetitions)});
-                child.waitForFinished(-1);
-                if (child.exitCode() != 0) {
-                    std::fprintf(stderr, "%s falhou: %s\n", c,
-                                 child.readAllStandardError().constData());
-                    return 3;
+            const QString config = folder.filePath(QStringLiteral("bench_ageing.qor"));
+            ConfigLigacao settings;
+            settings.setFile(config);
+            settings.setSetting(1, QStringLiteral("sqlite"));
+            settings.setSetting(2, QStringLiteral("(local)"));
+            settings.setSetting(3, path);
+            settings.setSetting(4, QString());
+            settings.save();
+
+            std::printf("  %-8s %9s %9s %7s %9s %9s %9s %9s  %s\n", "relatório", "programa",
+                        "referênc.", "razão", "pico MB", "ref. MB", "linhas", "ref. lin.",
+                        "motor / leitura / ciclo / saída");
+            for (const bool detail : {false, true}) {
+                const QString name = detail ? QStringLiteral("detalhe") : QStringLiteral("resumo");
+                const QString ours = folder.filePath(QStringLiteral("bench_%1.csv").arg(name));
+                const QString theirs =
+                    folder.filePath(QStringLiteral("bench_%1_ref.csv").arg(name));
+                std::vector<double> program_s, reference_s;
+                double peak = 0, referencePeak = 0;
+                for (int i = 0; i < repetitions; ++i) {
+                    const ChildRun r =
+                        spawn({self, QStringLiteral("--caso"), QStringLiteral("referencia-") + name,
+                               QStringLiteral("--bd"), path, QStringLiteral("--saida"), theirs});
+                    const ChildRun p =
+                        spawn({program, QStringLiteral("--config"), config,
+                               QStringLiteral("--data"), ReferenceDate.toString(Qt::ISODate),
+                               QStringLiteral("--") + name, QStringLiteral("--saida"), ours});
+                    reference_s.push_back(r.seconds);
+                    program_s.push_back(p.seconds);
+                    peak = std::max(peak, p.peakMb);
+                    referencePeak = std::max(referencePeak, r.peakMb);
                 }
-                results[QString::fromLatin1(c)] = parseResult(child.readAllStandardOutput());
-            }
-            const double ref = results[QStringLiteral("referencia")][QStringLiteral("tempo_ms")];
-            std::printf("  %-11s %10s %8s %9s %10s %10s %11s %10s %11s %9s %10s\n", "caso",
-                        "tempo ms", "razão", "linhas", "texto MB", "pico MB", "pico/texto",
-                        "motor ms", "consulta ms", "ciclo ms", "result. MB");
-            for (const char* c : {"referencia", "resumo", "detalhe"}) {
-                const auto& r = results[QString::fromLatin1(c)];
-                const double peakMb =
-                    (r[QStringLiteral("rss_pico_kb")] - r[QStringLiteral("rss_antes_kb")]) / 1024.0;
-                const double textMb = r[QStringLiteral("texto_bytes")] / 1048576.0;
-                std::printf("  %-11s %10.1f %7.2fx %9.0f %10.1f %10.1f %10.2fx %10.1f %11.1f %9.1f "
-                            "%10.1f\n",
-                            c, r[QStringLiteral("tempo_ms")], r[QStringLiteral("tempo_ms")] / ref,
-                            r[QStringLiteral("linhas")], textMb, peakMb,
-                            textMb > 0 ? peakMb / textMb : 0.0, r[QStringLiteral("motor_ms")],
-                            r[QStringLiteral("consulta_ms")], r[QStringLiteral("ciclo_ms")],
-                            r[QStringLiteral("consulta_bytes")] / 1048576.0);
+                const ChildRun phases =
+                    spawn({self, QStringLiteral("--caso"), QStringLiteral("fases-") + name,
+                           QStringLiteral("--bd"), path, QStringLiteral("--repeticoes"),
+                           QString::number(repetitions)});
+                const QMap<QString, double> f = parseResult(phases.output);
+                const double total = f.value(QStringLiteral("saida"));
+                const double engine = f.value(QStringLiteral("motor"));
+                const double fetch = f.value(QStringLiteral("leitura")) - engine;
+                const double loop =
+                    f.value(QStringLiteral("ciclo")) - f.value(QStringLiteral("leitura"));
+                const double output = total - f.value(QStringLiteral("ciclo"));
+                const double p = median(program_s), r = median(reference_s);
+                std::printf(
+                    "  %-8s %8.3fs %8.3fs %6.2fx %9.1f %9.1f %9lld %9lld  %.0f%% / %.0f%% / "
+                    "%.0f%% / %.0f%%\n",
+                    qPrintable(name), p, r, p / r, peak, referencePeak,
+                    static_cast<long long>(lineCount(ours)),
+                    static_cast<long long>(lineCount(theirs)), 100 * engine / total,
+                    100 * fetch / total, 100 * loop / total, 100 * output / total);
+                std::fflush(stdout);
+                QFile::remove(ours);
+                QFile::remove(theirs);
             }
         }
         return 0;

@@ -1,6 +1,7 @@
 #include "datagenerator.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/naivedatetime.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -147,16 +148,9 @@ void bindText(sqlite3_stmt* s, int i, const char* text)
 // "yyyy-mm-dd 00:00:00" of a day counted from 1970-01-01.
 void formatDay(qint64 days, char out[32])
 {
-    days += 719468;
-    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned doe = unsigned(days - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const int y = int(qint64(yoe) + era * 400 + (m <= 2 ? 1 : 0));
-    std::snprintf(out, 32, "%04d-%02u-%02u 00:00:00", y, m, d);
+    int y, m, d;
+    NaiveDateTime::civilFromDays(days, y, m, d);
+    std::snprintf(out, 32, "%04d-%02d-%02d 00:00:00", y, m, d);
 }
 
 // Day ranges of the ten buckets (d = days overdue), the open ends cut at two years.

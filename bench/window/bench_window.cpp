@@ -1,8 +1,10 @@
 // Report window benchmark.
 //
-//   bench_window [ROWS [FILE]]   ROWS documents (default 1000000) in a generated
+//   bench_window [ROWS [FILE]] [--progresso]
+//                                ROWS documents (default 1000000) in a generated
 //                                database, kept in FILE when given (and reused
-//                                when FILE already exists)
+//                                when FILE already exists); --progresso runs
+//                                the last part alone
 //
 // For the summary and the detail, with the window's default filters
 // (portfolio 1, every group) and with every portfolio: the time from the click
@@ -10,7 +12,15 @@
 // (the same core call, same request) measured in the same run. Memory: the
 // heap the bound detail grid holds beyond its recordset, from the allocator's
 // in-use counts.
+//
+// Then, for the detail with the default filters: the memory the shown result
+// takes beyond the bare program (the process's peak resident set during the
+// click less its resident set before it) against the result's CSV text; the
+// time from the click to the query's progress panel painted; and the time
+// from an Esc pressed while the detail runs to the window back as it was.
 
+#include "app/tovalune-report/csvwriter.h"
+#include "common/processmemory.h"
 #include "generator/datagenerator.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
@@ -19,15 +29,18 @@
 #include "platform/grid/gridview.h"
 #include "report/core/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
+#include "report/ui/queryprogress.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
@@ -109,7 +122,118 @@ double queryAlone(BaseDados& bd, const Ageing::AgeingRequest& request, bool deta
     return seconds;
 }
 
-int run(qint64 documents, const QString& keepFile)
+// Counts what is written to it.
+class CountingDevice final : public QIODevice
+{
+public:
+    CountingDevice() { open(QIODevice::WriteOnly); }
+    qint64 count() const { return m_count; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override
+    {
+        m_count += len;
+        return len;
+    }
+
+private:
+    qint64 m_count = 0;
+};
+
+// Records when a widget is first painted.
+class PaintWatch final : public QObject
+{
+public:
+    explicit PaintWatch(const QElapsedTimer& clock) : m_clock(clock) {}
+    qint64 paintedAt = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && paintedAt < 0)
+            paintedAt = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
+void progressAndStop(BaseDados& bd)
+{
+    const Ageing::AgeingRequest request = requestFor(bd, false);
+    CountingDevice csv;
+    qsizetype lines = 0;
+    double held = 0;
+    {
+        malloc_trim(0);
+        const qint64 before = ProcessMemory::statusKb("VmRSS:");
+        ProcessMemory::resetPeak();
+        const std::shared_ptr<Recordset> alone = Ageing::queryDetail(bd, request);
+        held = double(ProcessMemory::statusKb("VmHWM:") - before) * 1024.0;
+        lines = alone->RecordCount();
+        writeCsv(*alone, csv);
+    }
+    malloc_trim(0);
+
+    // Memory of the shown detail beyond the bare program.
+    double beyond = 0;
+    {
+        Window w(bd, false);
+        malloc_trim(0);
+        const qint64 before = ProcessMemory::statusKb("VmRSS:");
+        ProcessMemory::resetPeak();
+        w.click(true);
+        beyond = double(ProcessMemory::statusKb("VmHWM:") - before) * 1024.0;
+    }
+    std::printf("\ndetail, %lld lines: the shown result takes %.1f MB beyond the bare program, "
+                "%.2fx its CSV text (%.1f MB); the query alone %.1f MB (%.0f bytes a line)\n",
+                static_cast<long long>(lines), beyond / 1048576.0, beyond / double(csv.count()),
+                double(csv.count()) / 1048576.0, held / 1048576.0, held / double(lines));
+
+    // Click to progress painted, and Esc to the window back.
+    double shown = 0, stopped = 0, run = 0;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        Window w(bd, false);
+        w.w->ui().Option1[1]->setChecked(true);
+        QElapsedTimer clock;
+        PaintWatch watch(clock);
+        QueryProgress* panel = w.w->queryProgress();
+        panel->installEventFilter(&watch);
+        qint64 escapeAt = -1;
+        // Esc a tenth of a second after the panel is painted.
+        std::function<void()> press = [&] {
+            if (panel->isRunning() && watch.paintedAt >= 0 &&
+                clock.elapsed() >= watch.paintedAt + 100) {
+                escapeAt = clock.elapsed();
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(w.w.get(), &key);
+                return;
+            }
+            QTimer::singleShot(5, w.w.get(), press);
+        };
+        QTimer::singleShot(0, w.w.get(), press);
+        clock.start();
+        w.w->ui().btCarga->click();
+        const qint64 back = clock.elapsed();
+        if (escapeAt < 0 || !w.w->ui().Grelha->isHidden())
+            throw AppError(AppError::InvalidArgument,
+                           QStringLiteral("the detail ended before Esc (%1 ms)").arg(back));
+        shown = std::max(shown, double(watch.paintedAt) / 1000.0);
+        stopped = std::max(stopped, double(back - escapeAt) / 1000.0);
+        run = double(back) / 1000.0;
+    }
+    QElapsedTimer whole;
+    whole.start();
+    Ageing::queryDetail(bd, request);
+    std::printf("detail: progress painted %.3f s after the click; Esc 0.1 s after that, the "
+                "window back %.3f s after it (worst of 3; the stopped run ended at %.2f s, a "
+                "whole run takes %.2f s)\n",
+                shown, stopped, run, double(whole.nsecsElapsed()) / 1e9);
+}
+
+int run(qint64 documents, const QString& keepFile, bool progressOnly)
 {
     QTemporaryDir dir;
     const QString path =
@@ -123,6 +247,10 @@ int run(qint64 documents, const QString& keepFile)
                     static_cast<long long>(g.rows), g.suppliers, g.seconds);
     }
     auto bd = openDatabase(path);
+    if (progressOnly) {
+        progressAndStop(*bd);
+        return 0;
+    }
 
     std::printf("\n%-8s %-16s %10s %12s %12s %8s\n", "report", "portfolios", "rows", "query+loop s",
                 "window s", "ratio");
@@ -167,6 +295,7 @@ int run(qint64 documents, const QString& keepFile)
                 static_cast<long long>(lines), recordsetHeap / 1048576.0, storedBytes / 1048576.0,
                 windowHeap / 1048576.0, gridHeap / 1048576.0, double(gridHeap) / double(lines),
                 100.0 * double(gridHeap) / double(recordsetHeap));
+    progressAndStop(*bd);
     return 0;
 }
 
@@ -177,14 +306,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool progressOnly = args.removeAll(QStringLiteral("--progresso")) > 0;
     const qint64 documents = args.size() > 1 ? args[1].toLongLong() : 1000000;
     if (documents <= 0) {
-        std::fprintf(stderr, "bench_window [ROWS [FILE]]\n");
+        std::fprintf(stderr, "bench_window [ROWS [FILE]] [--progresso]\n");
         return 2;
     }
     try {
-        return run(documents, args.value(2));
+        return run(documents, args.value(2), progressOnly);
     } catch (const AppError& e) {
         std::fprintf(stderr, "bench_window: error %d: %s\n", e.number(),
                      e.description().toLocal8Bit().constData());

@@ -1,75 +1,154 @@
 #include "app/tovalune-report/outputformats.h"
 
 #include "app/tovalune-report/csvwriter.h"
+#include "app/tovalune-report/xlsxreportwriter.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
+#include "platform/spreadsheet/xlsxworkbook.h"
 #include "platform/viewer/gridpdf.h"
 #include "report/core/ageingchart.h"
+#include "report/core/ageingrecordsets.h"
+#include "report/core/ageingresult.h"
 #include "report/core/reportprint.h"
 #include "report/core/resultgridlayout.h"
 
 #include <QSaveFile>
+#include <memory>
+#include <optional>
 
 namespace {
 
-void writeCsvFile(const ReportOutput& output, const QString& path)
+Recordset layout(bool detail)
+{
+    return detail ? Ageing::CriarRsDetalhe() : Ageing::CriarRsResumo();
+}
+
+// The rows written as they arrive.
+bool writeCsvFile(const ReportJob& job, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw MessageText::fileError(QStringLiteral("Não foi possível criar"), file);
-    writeCsv(output.recordset, file);
+    CsvWriter writer(file, layoutFieldNames(job.detail));
+    if (!job.run(writer))
+        return false;
+    writer.finish();
     if (!file.commit())
         throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
+    return true;
+}
+
+// The whole result, for the writers that lay it out as the report window's
+// grid does; null when the query has no rows.
+std::shared_ptr<Recordset> heldResult(const ReportJob& job)
+{
+    auto rs = std::make_shared<Recordset>(layout(job.detail));
+    Ageing::RecordsetSink sink(*rs);
+    if (!job.run(sink))
+        return nullptr;
+    rs->MoveFirst();
+    return rs;
 }
 
 // The result grid as the report window sets it up, over the result.
-void setUpResultGrid(GridModel& grid, const ReportOutput& output)
+void setUpResultGrid(GridModel& grid, std::shared_ptr<Recordset> result, bool detail)
 {
-    // The model only reads its data source; it borrows the result without owning it.
-    const std::shared_ptr<Recordset> borrowed(std::shared_ptr<Recordset>(),
-                                              const_cast<Recordset*>(&output.recordset));
-    grid.setDataSource(borrowed);
+    grid.setDataSource(std::move(result));
     grid.columns().reset();
-    Ageing::setUpResultColumns(grid, output.detail);
+    Ageing::setUpResultColumns(grid, detail);
 }
 
 // The pages the print preview shows, written to a PDF file.
-void writePdfFile(const ReportOutput& output, const QString& path)
+bool writePdfFile(const ReportJob& job, const QString& path)
 {
+    auto result = heldResult(job);
+    if (!result)
+        return false;
     GridModel grid;
-    setUpResultGrid(grid, output);
-    writeGridPdf(grid, ReportPrint::settings(!output.detail, output.request.referenceDate), path);
+    setUpResultGrid(grid, std::move(result), job.detail);
+    writeGridPdf(grid, ReportPrint::settings(!job.detail, job.request.referenceDate), path);
+    return true;
 }
 
-// The workbook the report window's Excel export writes, with its row limit,
-// its messages and, for the summary, its chart sheet.
-void writeSpreadsheetFile(const ReportOutput& output, const QString& path)
+AppError exportFailure(const AppError& e)
 {
+    return AppError(e.number(), SpreadsheetExport::FailureText + u' ' + e.description());
+}
+
+// The workbook of the report window's Excel export, from the held result,
+// with the summary's chart sheet in a .xlsx. The sheet's own limit applies,
+// not the window's: a .xls sheet holds 65,536 rows, a .xlsx sheet 1,048,576.
+bool writeHeldWorkbook(const ReportJob& job, const QString& path)
+{
+    auto result = heldResult(job);
+    if (!result)
+        return false;
     GridModel grid;
-    setUpResultGrid(grid, output);
-    if (SpreadsheetExport::exceedsRowLimit(grid))
-        throw AppError(AppError::InvalidArgument, SpreadsheetExport::TooManyRowsMessage);
+    setUpResultGrid(grid, std::move(result), job.detail);
     try {
         SpreadsheetExport::write(
             grid, path,
             Ageing::workbookCharts(
-                grid, ReportPrint::pageTitle(!output.detail, output.request.referenceDate)));
+                grid, ReportPrint::pageTitle(!job.detail, job.request.referenceDate)));
     } catch (const AppError& e) {
-        throw AppError(e.number(), SpreadsheetExport::FailureText + u' ' + e.description());
+        throw exportFailure(e);
+    }
+    return true;
+}
+
+// The same .xlsx workbook written as the rows arrive, in constant memory. A
+// summary (one row a supplier) is held, for its chart sheet over the TOTAL row.
+bool writeXlsxFile(const ReportJob& job, const QString& path)
+{
+    if (!job.detail)
+        return writeHeldWorkbook(job, path);
+    std::optional<AppError> queryError;
+    try {
+        return SpreadsheetExport::writeXlsx(path, [&](XlsxWorkbook& book) {
+            std::optional<XlsxReportWriter> writer;
+            try {
+                writer.emplace(book, job.detail);
+                if (!job.run(*writer))
+                    return false;
+                writer->finish();
+                return true;
+            } catch (const XlsxReportWriter::SheetFailure& failure) {
+                throw failure.error;
+            } catch (const AppError& e) {
+                queryError = e;
+                throw;
+            }
+        });
+    } catch (const XlsxReportWriter::GroupOrderBroken&) {
+        return writeHeldWorkbook(job, path);
+    } catch (const AppError& e) {
+        if (queryError)
+            throw;
+        throw exportFailure(e);
     }
 }
 
 } // namespace
+
+QStringList layoutFieldNames(bool detail)
+{
+    const Recordset rs = layout(detail);
+    QStringList names;
+    for (int f = 0; f < rs.fieldCount(); ++f)
+        names << rs.field(f).name;
+    return names;
+}
 
 const QList<OutputFormat>& outputFormats()
 {
     static const QList<OutputFormat> formats{
         {QStringLiteral(".csv"), QStringLiteral("CSV separado por ';'"), &writeCsvFile},
         {QStringLiteral(".pdf"), QStringLiteral("PDF com as páginas impressas"), &writePdfFile},
-        {QStringLiteral(".xls"), QStringLiteral("Livro do Excel 97-2003"), &writeSpreadsheetFile},
-        {QStringLiteral(".xlsx"), QStringLiteral("Livro do Excel"), &writeSpreadsheetFile},
+        {QStringLiteral(".xls"), QStringLiteral("Livro do Excel 97-2003"), &writeHeldWorkbook},
+        {QStringLiteral(".xlsx"), QStringLiteral("Livro do Excel"), &writeXlsxFile},
     };
     return formats;
 }

@@ -11,6 +11,8 @@
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingchart.h"
 #include "report/core/ageingqueries.h"
+#include "report/core/ageingrecordsets.h"
+#include "report/core/ageingresult.h"
 #include "shell/core/credentialstore.h"
 #include "shell/core/mod_main.h"
 
@@ -18,7 +20,9 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <deque>
 #include <optional>
+#include <vector>
 
 namespace ReportTool {
 
@@ -29,6 +33,42 @@ const QString ProgramName = QStringLiteral("tovalune-report");
 struct UsageError
 {
     QString message;
+};
+
+// Passes the rows on as they come and keeps the amounts of the last three:
+// the summary's TOTAL and "%" rows, the detail's totals line. The chart is
+// drawn from them once every row is written.
+class ClosingAmountsSink final : public Ageing::ResultSink
+{
+public:
+    explicit ClosingAmountsSink(Ageing::ResultSink& next) : m_next(next) {}
+
+    void addRow(std::span<const Ageing::ResultCell> cells) override
+    {
+        m_next.addRow(cells);
+        std::vector<Ageing::ResultCell> amounts(cells.size());
+        for (size_t c = 0; c < cells.size(); ++c)
+            if (cells[c].kind == Ageing::ResultCell::Kind::Amount)
+                amounts[c] = cells[c];
+        m_rows.push_back(std::move(amounts));
+        if (m_rows.size() > 3)
+            m_rows.pop_front();
+    }
+
+    // The kept rows in a recordset of the report's layout (texts and dates null).
+    Recordset rows(bool detail) const
+    {
+        Recordset rs = detail ? Ageing::CriarRsDetalhe() : Ageing::CriarRsResumo();
+        Ageing::RecordsetSink sink(rs);
+        for (const auto& row : m_rows)
+            sink.addRow(row);
+        rs.MoveFirst();
+        return rs;
+    }
+
+private:
+    Ageing::ResultSink& m_next;
+    std::deque<std::vector<Ageing::ResultCell>> m_rows;
 };
 
 struct Options
@@ -284,20 +324,36 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
         const auto bd =
             openConfiguredDatabase(configFile(o.config), CredentialStore::storedPasswordProvider());
         applyGroups(o, *bd);
-        const auto rs =
-            o.detail ? Ageing::queryDetail(*bd, o.request) : Ageing::querySummary(*bd, o.request);
-        if (!rs) {
+        std::optional<Recordset> closingRows; // the chart's figures, with --grafico
+        const ReportJob job{o.detail, o.request, [&](Ageing::ResultSink& sink) {
+                                auto report = [&](Ageing::ResultSink& to) {
+                                    return o.detail ? Ageing::runDetail(*bd, o.request, to)
+                                                    : Ageing::runSummary(*bd, o.request, to);
+                                };
+                                if (!o.chart)
+                                    return report(sink);
+                                ClosingAmountsSink kept(sink);
+                                const bool any = report(kept);
+                                closingRows = kept.rows(o.detail);
+                                return any;
+                            }};
+        // Standard output and files alike get the rows as they are made.
+        bool written;
+        if (o.output) {
+            written = formatForPath(*o.output)->write(job, *o.output);
+        } else {
+            CsvWriter writer(out, layoutFieldNames(o.detail));
+            written = job.run(writer);
+            writer.finish();
+        }
+        if (!written) {
             writeText(err, Ageing::noDataMessage() + u'\n');
             return NoData;
         }
-        if (o.output)
-            formatForPath(*o.output)->write(ReportOutput{*rs, o.detail, o.request}, *o.output);
-        else
-            writeCsv(*rs, out);
-        if (o.chart)
-            ChartFile::write(
-                Ageing::AgeingChartData::fromResult(*rs, o.detail, o.request.referenceDate),
-                *o.chart);
+        if (o.chart && closingRows)
+            ChartFile::write(Ageing::AgeingChartData::fromResult(*closingRows, o.detail,
+                                                                 o.request.referenceDate),
+                             *o.chart);
         return Written;
     } catch (const UsageError& e) {
         writeText(err, ProgramName + QStringLiteral(": ") + MessageText::shown(e.message) + u'\n' +

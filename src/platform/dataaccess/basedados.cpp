@@ -3,6 +3,7 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/naivedatetime.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -11,11 +12,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <sqlite3.h>
 
 #include <cmath>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#include <sql.h>
 
 namespace {
 
@@ -33,17 +40,6 @@ AppError fromSqlError(const QSqlError& e)
     if (text.isEmpty())
         text = QStringLiteral("Erro desconhecido da base de dados.");
     return AppError(number, text);
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-qint64 daysFromCivil(int y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + qint64(doe) - 719468;
 }
 
 // Day number of an SQLite date value: ISO text ("yyyy-mm-dd..."), or a Julian
@@ -69,7 +65,7 @@ bool dayNumber(sqlite3_value* v, qint64& out)
         if (n < 10 || t[4] != '-' || t[7] != '-' || !digits(0, 4, y) || !digits(5, 2, m)
             || !digits(8, 2, d) || m < 1 || m > 12 || d < 1 || d > 31)
             return false;
-        out = daysFromCivil(y, unsigned(m), unsigned(d));
+        out = NaiveDateTime::daysFromCivil(y, m, d);
         return true;
     }
     case SQLITE_INTEGER:
@@ -215,17 +211,16 @@ void BaseDados::Ligar(const QString& connectionString)
 
 void BaseDados::registerSqliteFunctions()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    auto* h = static_cast<sqlite3*>(sqliteHandle());
+    if (!h)
         throw AppError(AppError::ConnectionFailed,
                        QStringLiteral("O controlador SQLite não expõe a sua ligação."));
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
     const int rc = sqlite3_create_function_v2(h, "datediff_day", 2,
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                               &datediffDay, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+    installProgressHandler();
 }
 
 bool BaseDados::isOpen() const
@@ -258,8 +253,10 @@ Recordset BaseDados::run(const SqlText& sql)
     query.setForwardOnly(true);
     // Decimal amounts arrive as text and convert exactly.
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    m_rowsRead = 0;
+    m_stopped = false;
     if (!query.exec(sql.render(dialect())))
-        throw fromSqlError(query.lastError());
+        throwStatementError(fromSqlError(query.lastError()));
 
     Recordset rs;
     const QSqlRecord record = query.record();
@@ -276,11 +273,92 @@ Recordset BaseDados::run(const SqlText& sql)
         const qsizetype row = rs.appendRow();
         for (int i = 0; i < n; ++i)
             rs.setValueAt(row, i, query.value(i));
+        m_rowsRead = row + 1;
+        if (m_monitor && (row & 255) == 0 && !m_monitor->progress(row + 1))
+            cancelFetch(query);
     }
     if (query.lastError().isValid())
-        throw fromSqlError(query.lastError());
+        throwStatementError(fromSqlError(query.lastError()));
+    if (m_monitor && !m_monitor->progress(rs.RecordCount()))
+        cancelFetch(query);
     rs.MoveFirst();
     return rs;
+}
+
+// Stops a statement between two rows. On ODBC the driver is told through the
+// statement's cancel call, so that a server still sending rows stops; the
+// cursor is then closed.
+void BaseDados::cancelFetch(QSqlQuery& query)
+{
+    if (m_engine == QLatin1String("sqlserver") && query.result()) {
+        const QVariant handle = query.result()->handle();
+        if (handle.isValid() && handle.metaType() == QMetaType::fromType<void*>()) {
+            SQLHANDLE statement = *static_cast<SQLHANDLE const*>(handle.constData());
+            if (statement)
+                SQLCancel(statement);
+        }
+    }
+    query.finish();
+    throw cancelledError();
+}
+
+void BaseDados::setQueryMonitor(QueryMonitor* monitor)
+{
+    m_monitor = monitor;
+    installProgressHandler();
+}
+
+void BaseDados::reportRowsRead(qint64 rows)
+{
+    m_rowsRead = rows;
+    if (m_monitor && !m_monitor->progress(rows)) {
+        m_stopped = true;
+        throw cancelledError();
+    }
+}
+
+AppError BaseDados::cancelledError()
+{
+    return AppError(AppError::Cancelled, QStringLiteral("Consulta cancelada pelo utilizador."));
+}
+
+void BaseDados::throwStatementError(const AppError& error)
+{
+    if (m_stopped)
+        throw cancelledError();
+    throw error;
+}
+
+void* BaseDados::sqliteHandle() const
+{
+    if (m_engine != QLatin1String("sqlite"))
+        return nullptr;
+    const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// The engine calls back every few thousand virtual-machine steps, also while
+// it works through rows that it does not return; a monitor that says stop
+// interrupts the statement, which then fails and is reported as cancelled.
+void BaseDados::installProgressHandler()
+{
+    auto* h = static_cast<sqlite3*>(sqliteHandle());
+    if (!h)
+        return;
+    if (m_monitor)
+        sqlite3_progress_handler(h, 20000, &BaseDados::onSqliteProgress, this);
+    else
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+}
+
+int BaseDados::onSqliteProgress(void* self)
+{
+    auto* bd = static_cast<BaseDados*>(self);
+    if (bd->m_monitor && !bd->m_stopped && !bd->m_monitor->progress(bd->m_rowsRead))
+        bd->m_stopped = true;
+    return bd->m_stopped ? 1 : 0;
 }
 
 QSqlDatabase BaseDados::ObterLigacao() const

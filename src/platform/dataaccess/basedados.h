@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/sqltext.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -13,6 +15,17 @@
 // driver only and never becomes part of a connection string or message.
 using PasswordProvider = std::function<std::optional<QString>(
     const QString& server, const QString& database, const QString& user)>;
+
+// Watches the statements of a connection while they run: told how many rows
+// have been read, often (every few hundred rows, and from inside the SQLite
+// engine while it works between rows), and asked whether to go on.
+class QueryMonitor
+{
+public:
+    virtual ~QueryMonitor() = default;
+    // False stops the statement: it ends with AppError Cancelled.
+    virtual bool progress(qint64 rowsRead) = 0;
+};
 
 // The program's one database connection. Statements return fully fetched,
 // in-memory recordsets; the connection only ever reads.
@@ -39,6 +52,16 @@ public:
     QSqlDatabase ObterLigacao() const;
     void Fechar();
 
+    // The monitor of the statements that follow (null: none). The connection
+    // does not own it.
+    void setQueryMonitor(QueryMonitor* monitor);
+    QueryMonitor* queryMonitor() const { return m_monitor; }
+    // For readers of their own (SqliteQuery): rows read so far by the
+    // statement being read. Throws AppError Cancelled when the monitor stops it.
+    void reportRowsRead(qint64 rows);
+    // "Consulta cancelada pelo utilizador." (AppError Cancelled).
+    static AppError cancelledError();
+
     bool isOpen() const;
     QString engine() const { return m_engine; }
     const SqlDialect& dialect() const;
@@ -49,12 +72,24 @@ public:
     static QString odbcConnectionText(const QString& server, const QString& database,
                                       const QString& user);
 
+    // The SQLite connection handle (sqlite3*), null on another engine.
+    void* sqliteHandle() const;
+
 private:
+    friend class SqliteQuery;
     Recordset run(const SqlText& sql);
+    [[noreturn]] void cancelFetch(QSqlQuery& query);
     void registerSqliteFunctions();
+    void installProgressHandler();
+    static int onSqliteProgress(void* self);
+    // After a statement failed: the error, or Cancelled when the monitor stopped it.
+    [[noreturn]] void throwStatementError(const AppError& error);
 
     QString m_connectionName;
     QString m_engine;
     PasswordProvider m_passwordProvider;
     int m_loginTimeout = 10;
+    QueryMonitor* m_monitor = nullptr;
+    qint64 m_rowsRead = 0;
+    bool m_stopped = false; // the monitor said stop during the current statement
 };

@@ -5,6 +5,7 @@
 
 #include <QVarLengthArray>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -186,26 +187,42 @@ Currency Currency::fromVariant(const QVariant& value)
     }
 }
 
-QString Currency::toString(int decimals) const
+int Currency::toChars(char* out, int decimals) const
 {
     decimals = qBound(0, decimals, 4);
-    qint64 divisor = 1;
-    for (int d = decimals; d < 4; ++d)
-        divisor *= 10;
+    if (m_raw == 0) {
+        // Most amounts of a report are 0.
+        std::memcpy(out, "0.0000", 6);
+        return decimals == 0 ? 1 : decimals + 2;
+    }
+    static constexpr quint64 Powers[5] = {1, 10, 100, 1000, 10000};
+    const quint64 divisor = Powers[4 - decimals];
     const bool negative = m_raw < 0;
     // Work on the magnitude as unsigned so that INT64_MIN does not overflow.
     quint64 magnitude = negative ? quint64(0) - quint64(m_raw) : quint64(m_raw);
-    magnitude = (magnitude + quint64(divisor) / 2) / quint64(divisor);
-    quint64 scale = 1;
-    for (int d = 0; d < decimals; ++d)
-        scale *= 10;
-    const quint64 whole = magnitude / scale;
-    const quint64 fraction = magnitude % scale;
-    QString out;
+    magnitude = (magnitude + divisor / 2) / divisor;
+    // A value that rounds to zero shows no sign.
+    int length = 0;
     if (negative && magnitude != 0)
-        out += u'-';
-    out += QString::number(whole);
+        out[length++] = '-';
+    // Digits from the last one backwards, the decimals first.
+    char digits[MaxChars];
+    int n = 0;
+    for (int d = 0; d < decimals; ++d, magnitude /= 10)
+        digits[n++] = char('0' + magnitude % 10);
     if (decimals > 0)
-        out += u'.' + QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
-    return out;
+        digits[n++] = '.';
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n > 0)
+        out[length++] = digits[--n];
+    return length;
+}
+
+QString Currency::toString(int decimals) const
+{
+    char text[MaxChars];
+    return QString::fromLatin1(text, toChars(text, decimals));
 }

@@ -47,6 +47,10 @@ public:
     // Plain decimal text with a '.' and the given number of decimals (0 to 4),
     // rounded half away from zero: 1234.5 -> "1234.5000".
     QString toString(int decimals = 4) const;
+    // The same text in ASCII, written to out without allocating; out holds at
+    // least MaxChars. Returns the number of characters written.
+    static constexpr int MaxChars = 24;
+    int toChars(char* out, int decimals = 4) const;
 
     Currency operator-() const
     {

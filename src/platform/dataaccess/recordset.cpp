@@ -2,7 +2,9 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/naivedatetime.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -58,45 +60,84 @@ Currency unitsOf(const FieldInfo& f, qint64 whole)
     }
 }
 
-// Text of many cells kept in large blocks of UTF-16, so that a value costs its
-// characters and an 8-byte reference instead of a heap string each.
+// Text of many cells kept in large blocks, so that a value costs its
+// characters and an 8-byte reference instead of a heap string each. A text
+// whose characters all fit in Latin-1 (most codes, names and document
+// identifiers) takes a byte a character, any other text two.
 class TextPool
 {
 public:
     struct Ref
     {
-        quint32 block = 0;
+        quint32 block = 0; // the top bit: a block of Latin-1 bytes
         quint32 offset = 0;
     };
 
     Ref add(QStringView s)
     {
+        const bool latin1 =
+            std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x100; });
+        Blocks& blocks = latin1 ? m_latin1 : m_utf16;
+        const size_t unit = latin1 ? 1 : sizeof(char16_t);
         const size_t n = size_t(s.size());
-        if (m_blocks.empty() || m_used + n > m_blockSize) {
+        if (blocks.list.empty() || blocks.used + n > blocks.size) {
             const size_t size = std::max(BlockChars, n);
-            m_blocks.push_back(std::make_unique<char16_t[]>(size));
-            m_blockSize = size;
-            m_used = 0;
+            blocks.list.push_back(std::make_unique<char[]>(size * unit));
+            blocks.size = size;
+            blocks.used = 0;
         }
-        Ref r{quint32(m_blocks.size() - 1), quint32(m_used)};
-        if (n)
-            std::memcpy(m_blocks.back().get() + m_used, s.utf16(), n * sizeof(char16_t));
-        m_used += n;
-        m_bytes += n * sizeof(char16_t);
+        Ref r{quint32(blocks.list.size() - 1) | (latin1 ? Latin1Flag : 0), quint32(blocks.used)};
+        char* out = blocks.list.back().get() + blocks.used * unit;
+        if (latin1) {
+            for (size_t i = 0; i < n; ++i)
+                out[i] = char(s[qsizetype(i)].unicode());
+        } else if (n) {
+            std::memcpy(out, s.utf16(), n * sizeof(char16_t));
+        }
+        blocks.used += n;
         return r;
     }
-    QStringView view(Ref r, quint32 length) const
+    QString text(Ref r, quint32 length) const
     {
-        return QStringView(m_blocks[r.block].get() + r.offset, qsizetype(length));
+        if (r.block & Latin1Flag)
+            return QString::fromLatin1(latin1(r), qsizetype(length));
+        return utf16(r, length).toString();
     }
-    size_t bytes() const { return m_blocks.size() * BlockChars * sizeof(char16_t); }
+    bool equals(Ref r, quint32 length, QStringView s) const
+    {
+        if (qsizetype(length) != s.size())
+            return false;
+        if (r.block & Latin1Flag)
+            return QLatin1StringView(latin1(r), qsizetype(length)) == s;
+        return utf16(r, length) == s;
+    }
+    size_t bytes() const
+    {
+        return (m_latin1.list.size() + m_utf16.list.size() * sizeof(char16_t)) * BlockChars;
+    }
 
 private:
     static constexpr size_t BlockChars = 32768;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    size_t m_blockSize = 0;
-    size_t m_used = 0;
-    size_t m_bytes = 0;
+    static constexpr quint32 Latin1Flag = 0x80000000u;
+    struct Blocks
+    {
+        std::vector<std::unique_ptr<char[]>> list;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    const char* latin1(Ref r) const
+    {
+        return m_latin1.list[r.block & ~Latin1Flag].get() + r.offset;
+    }
+    QStringView utf16(Ref r, quint32 length) const
+    {
+        return QStringView(reinterpret_cast<const char16_t*>(m_utf16.list[r.block].get()) +
+                               r.offset,
+                           qsizetype(length));
+    }
+
+    Blocks m_latin1;
+    Blocks m_utf16;
 };
 
 qint64 toMsecs(const QDateTime& dt)
@@ -137,49 +178,10 @@ QDateTime naiveDateTime(QDate date, QTime time)
 
 QDateTime parseNaiveDateTime(QStringView t)
 {
-    t = t.trimmed();
-    auto num = [&](qsizetype pos, qsizetype len, int& out) {
-        if (pos + len > t.size())
-            return false;
-        int v = 0;
-        for (qsizetype i = pos; i < pos + len; ++i) {
-            if (!t[i].isDigit())
-                return false;
-            v = v * 10 + t[i].digitValue();
-        }
-        out = v;
-        return true;
-    };
-    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
-    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-' || !num(0, 4, y) || !num(5, 2, mo)
-        || !num(8, 2, d))
+    NaiveDateTime::Parts p;
+    if (!NaiveDateTime::read(t.utf16(), t.size(), p))
         return {};
-    if (t.size() > 10) {
-        if ((t[10] != u' ' && t[10] != u'T') || t.size() < 16 || t[13] != u':'
-            || !num(11, 2, h) || !num(14, 2, mi))
-            return {};
-        if (t.size() > 16) {
-            if (t[16] != u':' || !num(17, 2, s))
-                return {};
-            if (t.size() > 19) {
-                if (t[19] != u'.')
-                    return {};
-                int digits = 0;
-                for (qsizetype i = 20; i < t.size() && digits < 3; ++i, ++digits) {
-                    if (!t[i].isDigit())
-                        return {};
-                    ms = ms * 10 + t[i].digitValue();
-                }
-                for (; digits < 3; ++digits)
-                    ms *= 10;
-            }
-        }
-    }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, s, ms);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return naiveDateTime(date, time);
+    return naiveDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
 }
 
 class Recordset::Column
@@ -219,6 +221,7 @@ public:
         }
         return e;
     }
+    virtual void setDateMsecs(qsizetype row, qint64 msecs) { set(row, fromMsecs(msecs)); }
     virtual size_t bytes() const = 0;
 
     static void note(Extremes& e, qint64& largest, qint64& lowest, qsizetype row, qint64 raw)
@@ -316,6 +319,7 @@ public:
         const qint64 v = m_values[size_t(row)];
         return v == NullSentinel ? QDateTime() : fromMsecs(v);
     }
+    void setDateMsecs(qsizetype row, qint64 msecs) override { m_values[size_t(row)] = msecs; }
 };
 
 class BooleanColumn final : public Recordset::Column
@@ -339,25 +343,40 @@ private:
     std::vector<qint8> m_values;
 };
 
+// Text cells. Results come ordered by supplier, so codes and names repeat on
+// consecutive rows: a repeat shares its text, and while most rows repeat the
+// one before, the column keeps runs of equal cells instead of a cell a row
+// (the detail's three supplier columns cost a few bytes a supplier, not 36
+// bytes a line). A column whose values mostly change from row to row turns
+// into a plain cell a row.
 class TextColumn final : public Recordset::Column
 {
 public:
     using Column::Column;
-    void appendNull() override { m_cells.push_back(Cell{{}, NullLength}); }
-    bool isNull(qsizetype row) const override { return m_cells[size_t(row)].length == NullLength; }
+    void appendNull() override
+    {
+        if (!m_runs) {
+            m_cells.push_back(NullCell);
+        } else if (m_runCells.empty() || !same(m_runCells.back(), NullCell)) {
+            m_runStarts.push_back(m_rows);
+            m_runCells.push_back(NullCell);
+        }
+        ++m_rows;
+    }
+    bool isNull(qsizetype row) const override { return cell(row).length == NullLength; }
     QVariant get(qsizetype row) const override
     {
         return isNull(row) ? QVariant() : QVariant(text(row));
     }
     QString text(qsizetype row) const override
     {
-        const Cell& c = m_cells[size_t(row)];
-        return c.length == NullLength ? QString() : m_pool.view(c.ref, c.length).toString();
+        const Cell& c = cell(row);
+        return c.length == NullLength ? QString() : m_pool.text(c.ref, c.length);
     }
     void set(qsizetype row, const QVariant& v) override
     {
         if (v.isNull()) {
-            m_cells[size_t(row)].length = NullLength;
+            store(row, NullCell);
             return;
         }
         if (v.metaType() == QMetaType::fromType<Currency>())
@@ -367,19 +386,21 @@ public:
     }
     void setText(qsizetype row, const QString& t) override
     {
-        // Results come ordered by supplier, so codes and names repeat on
-        // consecutive rows: store such a repeat once.
+        // A repeat of the row before shares its text.
         if (row > 0) {
-            const Cell& prev = m_cells[size_t(row) - 1];
-            if (prev.length != NullLength && prev.length == quint32(t.size())
-                && m_pool.view(prev.ref, prev.length) == t) {
-                m_cells[size_t(row)] = prev;
+            const Cell& prev = cell(row - 1);
+            if (prev.length != NullLength && m_pool.equals(prev.ref, prev.length, t)) {
+                store(row, prev);
                 return;
             }
         }
-        m_cells[size_t(row)] = Cell{m_pool.add(t), quint32(t.size())};
+        store(row, Cell{m_pool.add(t), quint32(t.size())});
     }
-    size_t bytes() const override { return m_cells.size() * sizeof(Cell) + m_pool.bytes(); }
+    size_t bytes() const override
+    {
+        return m_cells.size() * sizeof(Cell) +
+               m_runCells.size() * (sizeof(Cell) + sizeof(qsizetype)) + m_pool.bytes();
+    }
 
 private:
     struct Cell
@@ -387,7 +408,79 @@ private:
         TextPool::Ref ref;
         quint32 length;
     };
-    std::vector<Cell> m_cells;
+    static constexpr Cell NullCell{{}, NullLength};
+    static bool same(const Cell& a, const Cell& b)
+    {
+        return a.length == b.length && (a.length == NullLength || (a.ref.block == b.ref.block &&
+                                                                   a.ref.offset == b.ref.offset));
+    }
+
+    size_t runOf(qsizetype row) const
+    {
+        return size_t(std::upper_bound(m_runStarts.begin(), m_runStarts.end(), row) -
+                      m_runStarts.begin()) -
+               1;
+    }
+    const Cell& cell(qsizetype row) const
+    {
+        return m_runs ? m_runCells[runOf(row)] : m_cells[size_t(row)];
+    }
+
+    void store(qsizetype row, const Cell& c)
+    {
+        if (!m_runs) {
+            m_cells[size_t(row)] = c;
+            return;
+        }
+        size_t k = runOf(row);
+        if (same(m_runCells[k], c))
+            return;
+        const qsizetype start = m_runStarts[k];
+        const qsizetype end = k + 1 < m_runStarts.size() ? m_runStarts[k + 1] : m_rows;
+        const Cell old = m_runCells[k];
+        // The run becomes [start, row) old, [row] c, [row + 1, end) old.
+        if (row + 1 < end) {
+            m_runStarts.insert(m_runStarts.begin() + qsizetype(k) + 1, row + 1);
+            m_runCells.insert(m_runCells.begin() + qsizetype(k) + 1, old);
+        }
+        if (row > start) {
+            ++k;
+            m_runStarts.insert(m_runStarts.begin() + qsizetype(k), row);
+            m_runCells.insert(m_runCells.begin() + qsizetype(k), c);
+        } else {
+            m_runCells[k] = c;
+        }
+        // Joined to equal neighbours.
+        if (k + 1 < m_runCells.size() && same(m_runCells[k + 1], c)) {
+            m_runStarts.erase(m_runStarts.begin() + qsizetype(k) + 1);
+            m_runCells.erase(m_runCells.begin() + qsizetype(k) + 1);
+        }
+        if (k > 0 && same(m_runCells[k - 1], c)) {
+            m_runStarts.erase(m_runStarts.begin() + qsizetype(k));
+            m_runCells.erase(m_runCells.begin() + qsizetype(k));
+        }
+        if (m_rows >= 256 && m_runCells.size() * 4 > size_t(m_rows))
+            toCells();
+    }
+
+    // Runs that do not pay: a cell a row from now on.
+    void toCells()
+    {
+        m_cells.reserve(size_t(m_rows));
+        for (size_t k = 0; k < m_runCells.size(); ++k) {
+            const qsizetype end = k + 1 < m_runStarts.size() ? m_runStarts[k + 1] : m_rows;
+            m_cells.insert(m_cells.end(), size_t(end - m_runStarts[k]), m_runCells[k]);
+        }
+        m_runStarts = {};
+        m_runCells = {};
+        m_runs = false;
+    }
+
+    bool m_runs = true;
+    qsizetype m_rows = 0;
+    std::vector<qsizetype> m_runStarts; // first row of each run
+    std::vector<Cell> m_runCells;       // the cell of each run
+    std::vector<Cell> m_cells;          // a cell a row, once runs do not pay
     TextPool m_pool;
 };
 
@@ -408,7 +501,7 @@ public:
         case Double:
             return QVariant(c.d);
         case Text:
-            return QVariant(m_pool.view(c.t, c.length).toString());
+            return QVariant(m_pool.text(c.t, c.length));
         case Date:
             return QVariant(fromMsecs(c.i));
         case Bool:
@@ -431,7 +524,7 @@ public:
         case Money:
             return Currency::fromRaw(c.i);
         case Text:
-            return amountOf(m_info, m_pool.view(c.t, c.length));
+            return amountOf(m_info, QStringView(m_pool.text(c.t, c.length)));
         case Date:
             return amountOf(m_info, get(row));
         default:
@@ -442,7 +535,7 @@ public:
     {
         const Cell& c = m_cells[size_t(row)];
         if (c.kind == Text)
-            return m_pool.view(c.t, c.length).toString();
+            return m_pool.text(c.t, c.length);
         return Column::text(row);
     }
     QDateTime date(qsizetype row) const override
@@ -451,7 +544,7 @@ public:
         if (c.kind == Date)
             return fromMsecs(c.i);
         if (c.kind == Text)
-            return parseNaiveDateTime(m_pool.view(c.t, c.length));
+            return parseNaiveDateTime(m_pool.text(c.t, c.length));
         return {};
     }
     void set(qsizetype row, const QVariant& v) override
@@ -513,8 +606,7 @@ public:
         Cell& c = m_cells[size_t(row)];
         if (row > 0) {
             const Cell& prev = m_cells[size_t(row) - 1];
-            if (prev.kind == Text && prev.length == quint32(t.size())
-                && m_pool.view(prev.t, prev.length) == t) {
+            if (prev.kind == Text && m_pool.equals(prev.t, prev.length, t)) {
                 c = prev;
                 return;
             }
@@ -715,6 +807,11 @@ void Recordset::setCurrencyAt(qsizetype row, int field, Currency c)
 void Recordset::setTextAt(qsizetype row, int field, const QString& t)
 {
     column(row, field).setText(row, t);
+}
+
+void Recordset::setDateMsecsAt(qsizetype row, int field, qint64 msecs)
+{
+    column(row, field).setDateMsecs(row, msecs);
 }
 
 qsizetype Recordset::memoryBytes() const

@@ -81,6 +81,8 @@ public:
     void setValueAt(qsizetype row, int field, const QVariant& v);
     void setCurrencyAt(qsizetype row, int field, Currency c);
     void setTextAt(qsizetype row, int field, const QString& t);
+    // A naive date and time as milliseconds since 1970-01-01 00:00.
+    void setDateMsecsAt(qsizetype row, int field, qint64 msecs);
 
     // Rows of a field's largest value that is not negative and of its most
     // negative value, read as currency, nulls skipped; -1 where there is none.

@@ -258,9 +258,7 @@ void GridModel::buildGroups()
             if (lastA != lastB)
                 return lastB;
         }
-        if (const int c = ta.compare(tb, Qt::CaseInsensitive))
-            return c < 0;
-        return ta.compare(tb, Qt::CaseSensitive) < 0;
+        return compareGroupTexts(ta, tb) < 0;
     });
     m_groups.reserve(groups.size());
     m_groupDisplayStart.reserve(groups.size());
@@ -270,6 +268,13 @@ void GridModel::buildGroups()
         displayRow += 1 + groups[size_t(g)].count;
         m_groups.push_back(std::move(groups[size_t(g)]));
     }
+}
+
+int GridModel::compareGroupTexts(const QString& a, const QString& b)
+{
+    if (const int c = a.compare(b, Qt::CaseInsensitive))
+        return c;
+    return a.compare(b, Qt::CaseSensitive);
 }
 
 QString GridModel::groupText(int group) const

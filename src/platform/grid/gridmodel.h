@@ -81,6 +81,10 @@ public:
     void setLastGroupValue(const QString& value);
     QString lastGroupValue() const { return m_lastGroupValue; }
 
+    // The order of group header rows: ascending without regard to case, ties
+    // broken by case so that the order is total (the pinned value aside).
+    static int compareGroupTexts(const QString& a, const QString& b);
+
     int groupCount() const { return int(m_groups.size()); }
     QString groupText(int group) const;
     qsizetype groupSize(int group) const;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <functional>
 
 namespace SpreadsheetExport {
 
@@ -29,8 +30,7 @@ void writeXls(const GridContent& grid, QSaveFile& target)
 // through the save file, which puts it in place only when complete. Its file
 // and its working files live beside the target, never in the system's
 // temporary folder, and a handled failure removes them.
-void writeXlsx(const GridContent& grid, const QList<ColumnChartSheet>& charts,
-               QSaveFile& target)
+void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, QSaveFile& target)
 {
     const QFileInfo info(target.fileName());
     QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
@@ -41,9 +41,7 @@ void writeXlsx(const GridContent& grid, const QList<ColumnChartSheet>& charts,
     temporary.close();
 
     XlsxWorkbook book(temporary.fileName(), info.absolutePath());
-    SpreadsheetGrid::write(grid, book);
-    for (const ColumnChartSheet& chart : charts)
-        book.addColumnChartSheet(chart);
+    fill(book);
     book.close();
 
     QFile written(temporary.fileName());
@@ -58,6 +56,12 @@ void writeXlsx(const GridContent& grid, const QList<ColumnChartSheet>& charts,
             break;
         SpreadsheetFile::write(target, chunk.constData(), n);
     }
+}
+
+void requirePath(const QString& path)
+{
+    if (path.isEmpty())
+        throw AppError(AppError::FileError, QStringLiteral("Nome de ficheiro vazio."));
 }
 
 } // namespace
@@ -80,16 +84,34 @@ bool isXlsxPath(const QString& path)
 
 void write(const GridContent& grid, const QString& path, const QList<ColumnChartSheet>& charts)
 {
-    if (path.isEmpty())
-        throw AppError(AppError::FileError, QStringLiteral("Nome de ficheiro vazio."));
+    requirePath(path);
     // Opened first, so that a target that cannot be written fails at once.
     QSaveFile target(path);
     SpreadsheetFile::open(target);
     if (isXlsxPath(path))
-        writeXlsx(grid, charts, target);
+        writeXlsx(
+            [&](XlsxWorkbook& book) {
+                SpreadsheetGrid::write(grid, book);
+                for (const ColumnChartSheet& chart : charts)
+                    book.addColumnChartSheet(chart);
+            },
+            target);
     else
         writeXls(grid, target);
     SpreadsheetFile::commit(target);
+}
+
+bool writeXlsx(const QString& path, const std::function<bool(XlsxWorkbook&)>& fill)
+{
+    requirePath(path);
+    QSaveFile target(path);
+    SpreadsheetFile::open(target);
+    bool filled = false;
+    writeXlsx([&](XlsxWorkbook& book) { filled = fill(book); }, target);
+    if (!filled)
+        return false;
+    SpreadsheetFile::commit(target);
+    return true;
 }
 
 } // namespace SpreadsheetExport

@@ -4,9 +4,11 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class AppError;
 class GridContent;
+class XlsxWorkbook;
 
 // The export of a grid's content to a spreadsheet file: the texts the user
 // sees around it and the choice of format by the file name.
@@ -39,5 +41,11 @@ bool isXlsxPath(const QString& path);
 // .xls format is written without them. Throws AppError.
 void write(const GridContent& grid, const QString& path,
            const QList<ColumnChartSheet>& charts = {});
+
+// An .xlsx workbook that fill() writes (cells streamed in constant memory),
+// put in place only when complete. fill() returning false (nothing to
+// write) or throwing leaves an existing file as it was and no new one.
+// Returns what fill() returned. Throws AppError.
+bool writeXlsx(const QString& path, const std::function<bool(XlsxWorkbook&)>& fill);
 
 } // namespace SpreadsheetExport

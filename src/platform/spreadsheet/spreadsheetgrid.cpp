@@ -44,36 +44,6 @@ QString cut(const QString& text)
     return text.left(length);
 }
 
-// The format ids of one column's cells.
-struct ColumnFormats
-{
-    int number = 0;
-    int date = 0;
-    int empty = 0; // a null cell keeps the format of the column's type
-};
-
-// Adds each distinct format once.
-class FormatTable
-{
-public:
-    explicit FormatTable(SheetSink& sink) : m_sink(sink) {}
-
-    int id(const SheetFormat& format)
-    {
-        const auto it = std::find(m_formats.begin(), m_formats.end(), format);
-        if (it != m_formats.end())
-            return m_ids[size_t(it - m_formats.begin())];
-        m_formats.push_back(format);
-        m_ids.push_back(m_sink.addFormat(format));
-        return m_ids.back();
-    }
-
-private:
-    SheetSink& m_sink;
-    std::vector<SheetFormat> m_formats;
-    std::vector<int> m_ids;
-};
-
 } // namespace
 
 QString headingText(const QString& caption)
@@ -178,125 +148,114 @@ void checkFits(qsizetype columns, qsizetype displayRows, const SheetSink& sink)
                            .arg(sink.maxRows()));
 }
 
-// Writes one grid into one sheet: the formats first, then the heading row,
-// then every display row.
-class SheetWriter
-{
-public:
-    SheetWriter(const GridContent& grid, SheetSink& sink)
-        : m_grid(grid), m_sink(sink), m_columns(grid.visibleColumns()), m_formats(sink)
-    {
-    }
-
-    // Nothing reaches the sink when the grid does not fit it.
-    void write()
-    {
-        checkFits(m_columns.size(), m_grid.displayRowCount(), m_sink);
-        m_headingFormat = m_formats.id({true, true, {}});
-        m_groupFormat = m_formats.id({true, false, {}});
-        m_textFormat = m_formats.id({});
-        addColumnFormats();
-        writeHeadings();
-        for (qsizetype r = 0; r < m_grid.displayRowCount(); ++r)
-            writeRow(r);
-    }
-
-private:
-    void addColumnFormats()
-    {
-        m_columnFormats.reserve(size_t(m_columns.size()));
-        for (const GridColumn& column : m_columns) {
-            const bool ownNumber =
-                column.type == GridColumnType::Currency && !column.format.isEmpty();
-            const bool ownDate = column.type == GridColumnType::Date && !column.format.isEmpty();
-            ColumnFormats f;
-            f.number =
-                m_formats.id({false, false, ownNumber ? numberFormat(column.format) : QString()});
-            f.date = m_formats.id(
-                {false, false,
-                 dateFormat(ownDate ? QStringView(column.format) : GridFormat::DatePattern)});
-            f.empty = column.type == GridColumnType::Currency ? f.number
-                      : column.type == GridColumnType::Date   ? f.date
-                                                              : m_textFormat;
-            m_columnFormats.push_back(f);
-        }
-    }
-
-    void writeHeadings()
-    {
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const QString heading = headingText(m_columns[c].caption);
-            // Wide enough for its bold one-line heading as well.
-            m_sink.setColumnWidth(
-                c, std::max(widthInCharacters(m_columns[c].width), heading.size() * 1.1 + 1));
-            if (heading.isEmpty())
-                m_sink.writeBlank(HeadingRow, c, m_headingFormat);
-            else
-                m_sink.writeString(HeadingRow, c, cut(heading), m_headingFormat);
-        }
-    }
-
-    void writeRow(qsizetype r)
-    {
-        const int row = sheetRow(r);
-        if (m_grid.isGroupHeader(r)) {
-            if (!m_columns.isEmpty())
-                m_sink.writeString(row, 0, cut(m_grid.groupHeaderText(r)), m_groupFormat);
-            return;
-        }
-        for (int c = 0; c < m_columns.size(); ++c)
-            writeCell(r, row, c);
-    }
-
-    void writeCell(qsizetype r, int row, int c)
-    {
-        static const int currencyType = QMetaType::fromType<Currency>().id();
-        const QVariant value = m_grid.value(r, c);
-        const ColumnFormats& f = m_columnFormats[size_t(c)];
-        const int type = value.userType();
-        if (value.isNull()) {
-            m_sink.writeBlank(row, c, f.empty);
-        } else if (type == currencyType) {
-            m_sink.writeNumber(row, c, value.value<Currency>().toDouble(), f.number);
-        } else if (type == QMetaType::QString) {
-            const QString text = value.toString();
-            if (text.isEmpty())
-                m_sink.writeBlank(row, c, f.empty);
-            else
-                m_sink.writeString(row, c, cut(text), m_textFormat);
-        } else if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
-            const QDateTime when = type == QMetaType::QDate ? value.toDate().startOfDay(Qt::UTC)
-                                                            : value.toDateTime();
-            if (const auto serial = dateSerial(when))
-                m_sink.writeNumber(row, c, *serial, f.date);
-            else
-                m_sink.writeString(row, c, m_grid.displayText(r, c), m_textFormat);
-        } else if (type == QMetaType::Bool) {
-            m_sink.writeBoolean(row, c, value.toBool(), m_textFormat);
-        } else if (type == QMetaType::Int || type == QMetaType::LongLong ||
-                   type == QMetaType::Double || type == QMetaType::UInt ||
-                   type == QMetaType::ULongLong) {
-            m_sink.writeNumber(row, c, value.toDouble(), f.number);
-        } else {
-            m_sink.writeString(row, c, cut(m_grid.displayText(r, c)), m_textFormat);
-        }
-    }
-
-    const GridContent& m_grid;
-    SheetSink& m_sink;
-    const QList<GridColumn> m_columns;
-    FormatTable m_formats;
-    std::vector<ColumnFormats> m_columnFormats;
-    int m_headingFormat = 0;
-    int m_groupFormat = 0;
-    int m_textFormat = 0;
-};
-
 } // namespace
 
+RowWriter::RowWriter(QList<GridColumn> visibleColumns, SheetSink& sink)
+    : m_sink(sink), m_columns(std::move(visibleColumns))
+{
+}
+
+int RowWriter::formatId(const SheetFormat& format)
+{
+    // Each distinct format is added once.
+    const auto it = std::find(m_formats.begin(), m_formats.end(), format);
+    if (it != m_formats.end())
+        return m_formatIds[size_t(it - m_formats.begin())];
+    m_formats.push_back(format);
+    m_formatIds.push_back(m_sink.addFormat(format));
+    return m_formatIds.back();
+}
+
+void RowWriter::addColumnFormats()
+{
+    m_columnFormats.reserve(size_t(m_columns.size()));
+    for (const GridColumn& column : std::as_const(m_columns)) {
+        const bool ownNumber = column.type == GridColumnType::Currency && !column.format.isEmpty();
+        const bool ownDate = column.type == GridColumnType::Date && !column.format.isEmpty();
+        ColumnFormats f;
+        f.number = formatId({false, false, ownNumber ? numberFormat(column.format) : QString()});
+        f.date =
+            formatId({false, false,
+                      dateFormat(ownDate ? QStringView(column.format) : GridFormat::DatePattern)});
+        f.empty = column.type == GridColumnType::Currency ? f.number
+                  : column.type == GridColumnType::Date   ? f.date
+                                                          : m_textFormat;
+        m_columnFormats.push_back(f);
+    }
+}
+
+void RowWriter::writeHeadings()
+{
+    m_headingFormat = formatId({true, true, {}});
+    m_groupFormat = formatId({true, false, {}});
+    m_textFormat = formatId({});
+    addColumnFormats();
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QString heading = headingText(m_columns[c].caption);
+        // Wide enough for its bold one-line heading as well.
+        m_sink.setColumnWidth(
+            c, std::max(widthInCharacters(m_columns[c].width), heading.size() * 1.1 + 1));
+        if (heading.isEmpty())
+            m_sink.writeBlank(HeadingRow, c, m_headingFormat);
+        else
+            m_sink.writeString(HeadingRow, c, cut(heading), m_headingFormat);
+    }
+}
+
+void RowWriter::writeGroupHeader(int row, const QString& text)
+{
+    if (!m_columns.isEmpty())
+        m_sink.writeString(row, 0, cut(text), m_groupFormat);
+}
+
+void RowWriter::writeCell(int row, int c, const QVariant& value,
+                          const std::function<QString()>& shown)
+{
+    static const int currencyType = QMetaType::fromType<Currency>().id();
+    const ColumnFormats& f = m_columnFormats[size_t(c)];
+    const int type = value.userType();
+    if (value.isNull()) {
+        m_sink.writeBlank(row, c, f.empty);
+    } else if (type == currencyType) {
+        m_sink.writeNumber(row, c, value.value<Currency>().toDouble(), f.number);
+    } else if (type == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.isEmpty())
+            m_sink.writeBlank(row, c, f.empty);
+        else
+            m_sink.writeString(row, c, cut(text), m_textFormat);
+    } else if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+        const QDateTime when =
+            type == QMetaType::QDate ? value.toDate().startOfDay(Qt::UTC) : value.toDateTime();
+        if (const auto serial = dateSerial(when))
+            m_sink.writeNumber(row, c, *serial, f.date);
+        else
+            m_sink.writeString(row, c, shown(), m_textFormat);
+    } else if (type == QMetaType::Bool) {
+        m_sink.writeBoolean(row, c, value.toBool(), m_textFormat);
+    } else if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+               type == QMetaType::UInt || type == QMetaType::ULongLong) {
+        m_sink.writeNumber(row, c, value.toDouble(), f.number);
+    } else {
+        m_sink.writeString(row, c, cut(shown()), m_textFormat);
+    }
+}
+
+// Nothing reaches the sink when the grid does not fit it.
 void write(const GridContent& grid, SheetSink& sink)
 {
-    SheetWriter(grid, sink).write();
+    RowWriter writer(grid.visibleColumns(), sink);
+    checkFits(writer.columnCount(), grid.displayRowCount(), sink);
+    writer.writeHeadings();
+    for (qsizetype r = 0; r < grid.displayRowCount(); ++r) {
+        const int row = sheetRow(r);
+        if (grid.isGroupHeader(r)) {
+            writer.writeGroupHeader(row, grid.groupHeaderText(r));
+            continue;
+        }
+        for (int c = 0; c < writer.columnCount(); ++c)
+            writer.writeCell(row, c, grid.value(r, c), [&] { return grid.displayText(r, c); });
+    }
 }
 
 } // namespace SpreadsheetGrid

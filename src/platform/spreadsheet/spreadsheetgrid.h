@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/grid/gridcontent.h"
+#include "platform/spreadsheet/spreadsheetsink.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
+#include <functional>
 #include <optional>
-
-class GridContent;
-class SheetSink;
+#include <vector>
 
 // What a grid shows, as the cells of one worksheet: a heading row with the
 // captions, then every display row (group headers as text rows in the first
@@ -47,5 +51,45 @@ inline int sheetRow(qsizetype displayRow)
 // Writes the grid into the sheet. Throws AppError when the grid does not fit
 // the sheet's limits (nothing is written then) or the sink fails.
 void write(const GridContent& grid, SheetSink& sink);
+
+// The same cells written one row at a time, for a writer that streams rows
+// it does not hold: the formats and the heading row (row 0) first, then each
+// group header or data row at the row number the caller counts.
+class RowWriter
+{
+public:
+    RowWriter(QList<GridColumn> visibleColumns, SheetSink& sink);
+
+    int columnCount() const { return int(m_columns.size()); }
+    const QList<GridColumn>& columns() const { return m_columns; }
+
+    void writeHeadings();
+    void writeGroupHeader(int row, const QString& text);
+    // A data row's cell: the stored value, as GridContent::value gives it, and
+    // the text the grid shows for it, asked for only when the value has no
+    // spreadsheet form (a date before 1900, say).
+    void writeCell(int row, int column, const QVariant& value,
+                   const std::function<QString()>& shown);
+
+private:
+    // The format ids of one column's cells.
+    struct ColumnFormats
+    {
+        int number = 0;
+        int date = 0;
+        int empty = 0; // a null cell keeps the format of the column's type
+    };
+    int formatId(const SheetFormat& format);
+    void addColumnFormats();
+
+    SheetSink& m_sink;
+    const QList<GridColumn> m_columns;
+    std::vector<SheetFormat> m_formats;
+    std::vector<int> m_formatIds;
+    std::vector<ColumnFormats> m_columnFormats;
+    int m_headingFormat = 0;
+    int m_groupFormat = 0;
+    int m_textFormat = 0;
+};
 
 } // namespace SpreadsheetGrid

@@ -1,5 +1,7 @@
 #include "report/core/ageingbuckets.h"
 
+#include <QtNumeric>
+
 namespace Ageing {
 
 namespace {
@@ -67,6 +69,12 @@ const AgeingBucket* bucketForDays(int days)
     return nullptr;
 }
 
+int bucketIndexForDays(int days)
+{
+    const AgeingBucket* b = bucketForDays(days);
+    return b ? int(b - Buckets.data()) : -1;
+}
+
 const AgeingBucket* findBucket(QStringView field)
 {
     for (const AgeingBucket& b : Buckets)
@@ -83,6 +91,16 @@ const std::array<DerivedAmount, 3>& derivedAmounts()
 QString signedAmount(QStringView alias)
 {
     return QStringLiteral("(ABS(%1.TPTERC - %1.debcred) * 2 - 1)*%1.VlPENESC").arg(alias);
+}
+
+std::optional<qint64> signFactor(qint64 tpterc, qint64 debcred)
+{
+    qint64 difference, doubled, factor;
+    if (qSubOverflow(tpterc, debcred, &difference) || difference == INT64_MIN ||
+        qMulOverflow(difference < 0 ? -difference : difference, qint64(2), &doubled) ||
+        qSubOverflow(doubled, qint64(1), &factor))
+        return std::nullopt;
+    return factor;
 }
 
 QString dayDifference(QStringView alias)

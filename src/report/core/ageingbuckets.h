@@ -67,6 +67,8 @@ const std::array<int, BucketCount>& selectListOrder();
 
 // The bucket holding d, or nullptr (never for a whole number).
 const AgeingBucket* bucketForDays(int days);
+// Its index in buckets(), for the loops that add up amounts by bucket.
+int bucketIndexForDays(int days);
 // Looked up without regard to case; nullptr when no bucket has that name.
 const AgeingBucket* findBucket(QStringView field);
 
@@ -85,6 +87,9 @@ const std::array<DerivedAmount, 3>& derivedAmounts();
 // +VlPENESC for a supplier document on the credit side (debcred 2), -VlPENESC
 // on the debit side (debcred 1).
 QString signedAmount(QStringView alias);
+// The factor of that rule, ABS(TPTERC - debcred) * 2 - 1, for code that adds
+// amounts itself; nullopt when it does not fit in 64 bits.
+std::optional<qint64> signFactor(qint64 tpterc, qint64 debcred);
 // "datediff (day,p.DataVenc ," for the given alias: the reference date follows.
 QString dayDifference(QStringView alias);
 

@@ -5,6 +5,8 @@
 #include "platform/dataaccess/recordset.h"
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingrecordsets.h"
+#include "report/core/ageingrows.h"
+#include "report/core/ageingscan.h"
 
 namespace Ageing {
 
@@ -30,8 +32,7 @@ void requireDate(QDate date)
 }
 
 // The base conditions of both statements, then the portfolio and the group
-// condition. The group condition is left out when every group is ticked, so
-// that suppliers without a group are reported as well.
+// condition.
 void appendWhere(SqlText& sql, const AgeingRequest& request, bool* TodosGrupos)
 {
     sql.fixed(QStringLiteral(" WHERE p.TPTERC=1 and p.TERCEIRO>="))
@@ -41,12 +42,7 @@ void appendWhere(SqlText& sql, const AgeingRequest& request, bool* TodosGrupos)
         .fixed(QStringLiteral(" and p.VLPENESC<>0"));
     sql.fixed(QStringLiteral(" and p.VLTIT=0 "));
     sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
-    bool todos = true;
-    const SqlText groups = WhereGrupos(request.HaGrupos, request.groups, todos);
-    if (!todos)
-        sql.append(groups);
-    if (TodosGrupos)
-        *TodosGrupos = todos;
+    sql.append(groupCondition(request, TodosGrupos));
 }
 
 // Both sides of a bucket condition, up to and including its end comparison.
@@ -60,6 +56,15 @@ void appendCondition(SqlText& sql, const AgeingBucket& b, const QString& dayDiff
 }
 
 } // namespace
+
+SqlText groupCondition(const AgeingRequest& request, bool* TodosGrupos)
+{
+    bool todos = true;
+    const SqlText groups = WhereGrupos(request.HaGrupos, request.groups, todos);
+    if (TodosGrupos)
+        *TodosGrupos = todos;
+    return todos ? SqlText() : groups;
+}
 
 SqlText summaryStatement(const AgeingRequest& request, bool* TodosGrupos)
 {
@@ -117,20 +122,61 @@ SqlText detailStatement(const AgeingRequest& request, bool* TodosGrupos)
     return sql;
 }
 
+namespace {
+
+// One run of either report: the embedded engine's scan where it applies, the
+// statement otherwise; the row loop finished only when the query had rows.
+template <typename Rows, typename Scan, typename Read>
+bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
+               SqlText (*statement)(const AgeingRequest&, bool*), Scan scan, Read read)
+{
+    Rows rows(sink);
+    if (canScan(bd)) {
+        requireDate(request.referenceDate);
+        if (!scan(bd, request, rows))
+            return false;
+    } else {
+        Recordset query = bd.AbrirRecordset(statement(request, nullptr));
+        if (query.RecordCount() <= 0)
+            return false;
+        read(query, rows);
+    }
+    rows.finish();
+    return true;
+}
+
+} // namespace
+
+bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
+{
+    return runReport<SummaryRows>(bd, request, sink, &summaryStatement, &scanSummary,
+                                  &readSummaryQuery);
+}
+
+bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
+{
+    return runReport<DetailRows>(bd, request, sink, &detailStatement, &scanDetail,
+                                 &readDetailQuery);
+}
+
 std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& request)
 {
-    Recordset query = bd.AbrirRecordset(summaryStatement(request));
-    if (query.RecordCount() <= 0)
+    auto rs = std::make_shared<Recordset>(CriarRsResumo());
+    RecordsetSink sink(*rs);
+    if (!runSummary(bd, request, sink))
         return nullptr;
-    return std::make_shared<Recordset>(summaryFromQuery(query));
+    rs->MoveFirst();
+    return rs;
 }
 
 std::shared_ptr<Recordset> queryDetail(BaseDados& bd, const AgeingRequest& request)
 {
-    Recordset query = bd.AbrirRecordset(detailStatement(request));
-    if (query.RecordCount() <= 0)
+    auto rs = std::make_shared<Recordset>(CriarRsDetalhe());
+    RecordsetSink sink(*rs);
+    if (!runDetail(bd, request, sink))
         return nullptr;
-    return std::make_shared<Recordset>(detailFromQuery(query));
+    rs->MoveFirst();
+    return rs;
 }
 
 QString noDataMessage()

@@ -1,8 +1,8 @@
 #include "report/core/ageingrecordsets.h"
 
 #include "platform/dataaccess/apperror.h"
-#include "platform/dataaccess/messagetext.h"
 #include "report/core/ageingbuckets.h"
+#include "report/core/ageingrows.h"
 
 #include <array>
 #include <charconv>
@@ -39,47 +39,45 @@ std::array<int, BucketCount> bucketIndexes(const Recordset& rs)
     return indexes;
 }
 
-// Copies without a QVariant on the way; a null stays null.
-void copyText(const Recordset& query, qsizetype r, int qf, const QString& text, Recordset& rs,
-              qsizetype row, int f)
+// The ten bucket amounts of a query row; an amount that is no number or lies
+// past the range is named with its supplier and, in the detail, its document.
+BucketAmounts readAmounts(const Recordset& query, qsizetype r,
+                          const std::array<int, BucketCount>& qBucket, int qTerceiro,
+                          int qIdDoc = -1)
 {
-    if (!query.isNullAt(r, qf))
-        rs.setTextAt(row, f, text);
+    BucketAmounts amounts;
+    int i = 0;
+    try {
+        for (; i < BucketCount; ++i)
+            amounts[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
+    } catch (const AppError& e) {
+        rethrowNamed(e, buckets()[size_t(i)].field,
+                     supplierRowName(query.textAt(r, qTerceiro),
+                                     qIdDoc < 0 ? QString() : query.textAt(r, qIdDoc),
+                                     qIdDoc >= 0));
+    }
+    return amounts;
 }
 
-void copyDate(const Recordset& query, qsizetype r, int qf, Recordset& rs, qsizetype row, int f)
+// A text field of a query row as a cell; text holds the field's text.
+ResultCell textCell(const Recordset& query, qsizetype r, int qf, const QString& text)
+{
+    return query.isNullAt(r, qf) ? ResultCell() : ResultCell::ofText(QAnyStringView(text));
+}
+
+// A date field of a query row as a cell. A value that is no date goes
+// through the layout's own field conversion, which reports it.
+ResultCell dateCell(const Recordset& query, qsizetype r, int qf, QStringView field)
 {
     if (query.isNullAt(r, qf))
-        return;
+        return {};
     const QDateTime date = query.dateAt(r, qf);
-    // A value that is no date goes through the field's own conversion, which
-    // reports it.
-    rs.setValueAt(row, f, date.isValid() ? QVariant(date) : query.valueAt(r, qf));
+    if (!date.isValid()) {
+        Recordset layout = CriarRsDetalhe();
+        layout.setValueAt(layout.appendRow(), layout.requireField(field), query.valueAt(r, qf));
+    }
+    return ResultCell::ofDate(date.toMSecsSinceEpoch());
 }
-
-// A query row as a message names it: its supplier and, in the detail, its document.
-QString rowName(const Recordset& query, qsizetype r, int qTerceiro, int qIdDoc = -1)
-{
-    QString name =
-        QStringLiteral("do fornecedor %1").arg(MessageText::quoted(query.textAt(r, qTerceiro)));
-    if (qIdDoc >= 0)
-        name += QStringLiteral(", documento %1").arg(MessageText::quoted(query.textAt(r, qIdDoc)));
-    return name;
-}
-
-// An amount error of the loops again, naming the field and the row it arose in
-// ("V30 do fornecedor \"B\"", "Total da linha TOTAL").
-[[noreturn]] void rethrowNamed(const AppError& error, QStringView field, const QString& row)
-{
-    const QString what = field.toString() + u' ' + row;
-    if (error.number() == AppError::Overflow)
-        throw Currency::overflowError(what);
-    if (error.number() == AppError::TypeMismatch)
-        throw AppError(error.number(), QStringLiteral("%1 (%2)").arg(error.description(), what));
-    throw error;
-}
-
-const QString TotalRowName = QStringLiteral("da linha TOTAL");
 
 } // namespace
 
@@ -142,103 +140,21 @@ Currency percentOf(Currency amount, Currency total)
     return *value;
 }
 
-Recordset summaryFromQuery(Recordset& query)
+void readSummaryQuery(Recordset& query, SummaryRows& rows)
 {
     const int qTerceiro = query.requireField(QueryTerceiro);
     const int qNome = query.requireField(QueryNome);
     const std::array<int, BucketCount> qBucket = bucketIndexes(query);
-
-    Recordset rs = CriarRsResumo();
-    const int fFornec = rs.requireField(Field::Fornec);
-    const int fNome = rs.requireField(Field::NomeFornec);
-    const int fTotal = rs.requireField(Total.field);
-    const int fVencido = rs.requireField(Vencido.field);
-    const int fPorVencer = rs.requireField(PorVencer.field);
-    const std::array<int, BucketCount> fBucket = bucketIndexes(rs);
-
-    Currency runningTotal, runningVencido, runningPorVencer;
-    std::array<Currency, BucketCount> runningBucket{};
-
     for (; !query.Eof(); query.MoveNext()) {
         const qsizetype r = query.currentRow();
-        std::array<Currency, BucketCount> amount{};
-        Currency sum, vencido, porVencer;
-        QStringView field; // the amount being read or added, for an error
-        try {
-            for (int i = 0; i < BucketCount; ++i) {
-                const AgeingBucket& bucket = buckets()[size_t(i)];
-                field = bucket.field;
-                amount[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
-                field = Total.field;
-                sum += amount[size_t(i)];
-                const bool overdue = bucket.side == BucketSide::Overdue;
-                field = overdue ? Vencido.field : PorVencer.field;
-                (overdue ? vencido : porVencer) += amount[size_t(i)];
-            }
-        } catch (const AppError& e) {
-            rethrowNamed(e, field, rowName(query, r, qTerceiro));
-        }
-        if (sum.isZero())
-            continue;
-        const qsizetype row = rs.appendRow();
-        rs.setValueAt(row, fFornec, query.valueAt(r, qTerceiro));
-        rs.setValueAt(row, fNome, query.valueAt(r, qNome));
-        rs.setCurrencyAt(row, fTotal, sum);
-        rs.setCurrencyAt(row, fVencido, vencido);
-        rs.setCurrencyAt(row, fPorVencer, porVencer);
-        for (int i = 0; i < BucketCount; ++i)
-            rs.setCurrencyAt(row, fBucket[size_t(i)], amount[size_t(i)]);
-        try {
-            field = Total.field;
-            runningTotal += sum;
-            field = Vencido.field;
-            runningVencido += vencido;
-            field = PorVencer.field;
-            runningPorVencer += porVencer;
-            for (int i = 0; i < BucketCount; ++i) {
-                field = buckets()[size_t(i)].field;
-                runningBucket[size_t(i)] += amount[size_t(i)];
-            }
-        } catch (const AppError& e) {
-            rethrowNamed(e, field, TotalRowName);
-        }
+        const BucketAmounts amounts = readAmounts(query, r, qBucket, qTerceiro);
+        const QString code = query.textAt(r, qTerceiro);
+        const QString name = query.textAt(r, qNome);
+        rows.add(textCell(query, r, qTerceiro, code), textCell(query, r, qNome, name), amounts);
     }
-
-    rs.appendRow(); // the blank row: every field null
-
-    const qsizetype totalRow = rs.appendRow();
-    rs.setTextAt(totalRow, fFornec, QStringLiteral(""));
-    rs.setTextAt(totalRow, fNome, QStringLiteral("TOTAL"));
-    rs.setCurrencyAt(totalRow, fTotal, runningTotal);
-    rs.setCurrencyAt(totalRow, fVencido, runningVencido);
-    rs.setCurrencyAt(totalRow, fPorVencer, runningPorVencer);
-    for (int i = 0; i < BucketCount; ++i)
-        rs.setCurrencyAt(totalRow, fBucket[size_t(i)], runningBucket[size_t(i)]);
-
-    const qsizetype percentRow = rs.appendRow();
-    rs.setTextAt(percentRow, fFornec, QStringLiteral(""));
-    rs.setTextAt(percentRow, fNome, QStringLiteral("%"));
-    rs.setCurrencyAt(percentRow, fTotal, Currency::fromUnits(100));
-    QStringView field;
-    try {
-        field = Vencido.field;
-        rs.setCurrencyAt(percentRow, fVencido, percentOf(runningVencido, runningTotal));
-        field = PorVencer.field;
-        rs.setCurrencyAt(percentRow, fPorVencer, percentOf(runningPorVencer, runningTotal));
-        for (int i = 0; i < BucketCount; ++i) {
-            field = buckets()[size_t(i)].field;
-            rs.setCurrencyAt(percentRow, fBucket[size_t(i)],
-                             percentOf(runningBucket[size_t(i)], runningTotal));
-        }
-    } catch (const AppError& e) {
-        rethrowNamed(e, field, QStringLiteral("da linha %"));
-    }
-
-    rs.MoveFirst();
-    return rs;
 }
 
-Recordset detailFromQuery(Recordset& query)
+void readDetailQuery(Recordset& query, DetailRows& rows)
 {
     const int qTerceiro = query.requireField(QueryTerceiro);
     const int qNome = query.requireField(QueryNome);
@@ -246,64 +162,36 @@ Recordset detailFromQuery(Recordset& query)
     const int qData = query.requireField(Field::Data);
     const int qDataVenc = query.requireField(Field::DataVenc);
     const std::array<int, BucketCount> qBucket = bucketIndexes(query);
-
-    Recordset rs = CriarRsDetalhe();
-    const int fTerc = rs.requireField(Field::Terc);
-    const int fFornec = rs.requireField(Field::Fornec);
-    const int fNome = rs.requireField(Field::NomeFornec);
-    const int fIdDoc = rs.requireField(Field::IdDoc);
-    const int fData = rs.requireField(Field::Data);
-    const int fDataVenc = rs.requireField(Field::DataVenc);
-    const std::array<int, BucketCount> fBucket = bucketIndexes(rs);
-
-    std::array<Currency, BucketCount> runningBucket{};
-
     for (; !query.Eof(); query.MoveNext()) {
         const qsizetype r = query.currentRow();
-        std::array<Currency, BucketCount> amount{};
-        Currency sum;
-        QStringView field; // the amount being read or added, for an error
-        try {
-            for (int i = 0; i < BucketCount; ++i) {
-                field = buckets()[size_t(i)].field;
-                amount[size_t(i)] = query.currencyAt(r, qBucket[size_t(i)]);
-                // The line's own sum only decides whether it is shown.
-                field = Total.field;
-                sum += amount[size_t(i)];
-            }
-        } catch (const AppError& e) {
-            rethrowNamed(e, field, rowName(query, r, qTerceiro, qIdDoc));
-        }
-        if (sum.isZero())
-            continue;
+        const BucketAmounts amounts = readAmounts(query, r, qBucket, qTerceiro, qIdDoc);
         const QString code = query.textAt(r, qTerceiro);
         const QString name = query.textAt(r, qNome);
-        const qsizetype row = rs.appendRow();
-        rs.setTextAt(row, fTerc, code + u'/' + name);
-        copyText(query, r, qTerceiro, code, rs, row, fFornec);
-        copyText(query, r, qNome, name, rs, row, fNome);
-        copyText(query, r, qIdDoc, query.textAt(r, qIdDoc), rs, row, fIdDoc);
-        copyDate(query, r, qData, rs, row, fData);
-        copyDate(query, r, qDataVenc, rs, row, fDataVenc);
-        for (int i = 0; i < BucketCount; ++i)
-            rs.setCurrencyAt(row, fBucket[size_t(i)], amount[size_t(i)]);
-        try {
-            for (int i = 0; i < BucketCount; ++i) {
-                field = buckets()[size_t(i)].field;
-                runningBucket[size_t(i)] += amount[size_t(i)];
-            }
-        } catch (const AppError& e) {
-            rethrowNamed(e, field, TotalRowName);
-        }
+        const QString idDoc = query.textAt(r, qIdDoc);
+        rows.add(textCell(query, r, qTerceiro, code), textCell(query, r, qNome, name),
+                 textCell(query, r, qIdDoc, idDoc), dateCell(query, r, qData, Field::Data),
+                 dateCell(query, r, qDataVenc, Field::DataVenc), amounts);
     }
+}
 
-    const qsizetype totalRow = rs.appendRow();
-    rs.setTextAt(totalRow, fFornec, QStringLiteral("z"));
-    rs.setTextAt(totalRow, fNome, QStringLiteral("TOTAL"));
-    rs.setTextAt(totalRow, fTerc, rs.textAt(totalRow, fFornec) + u'/' + rs.textAt(totalRow, fNome));
-    for (int i = 0; i < BucketCount; ++i)
-        rs.setCurrencyAt(totalRow, fBucket[size_t(i)], runningBucket[size_t(i)]);
+Recordset summaryFromQuery(Recordset& query)
+{
+    Recordset rs = CriarRsResumo();
+    RecordsetSink sink(rs);
+    SummaryRows rows(sink);
+    readSummaryQuery(query, rows);
+    rows.finish();
+    rs.MoveFirst();
+    return rs;
+}
 
+Recordset detailFromQuery(Recordset& query)
+{
+    Recordset rs = CriarRsDetalhe();
+    RecordsetSink sink(rs);
+    DetailRows rows(sink);
+    readDetailQuery(query, rows);
+    rows.finish();
     rs.MoveFirst();
     return rs;
 }

@@ -46,6 +46,13 @@ Recordset summaryFromQuery(Recordset& query);
 // copied.
 Recordset detailFromQuery(Recordset& query);
 
+class SummaryRows;
+class DetailRows;
+// The same loops' reading half: every row of the query result handed to the
+// row loop, which writes wherever its sink does. The caller finishes the loop.
+void readSummaryQuery(Recordset& query, SummaryRows& rows);
+void readDetailQuery(Recordset& query, DetailRows& rows);
+
 // Where the totals are: the summary's TOTAL row comes before the "%" row at
 // the end; the detail's totals line is its last row.
 inline qsizetype summaryTotalRow(qsizetype rowCount)

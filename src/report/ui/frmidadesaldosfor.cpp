@@ -10,6 +10,7 @@
 #include "report/core/ageingchart.h"
 #include "report/core/ageingqueries.h"
 #include "report/ui/ageingchartpanel.h"
+#include "report/ui/queryprogress.h"
 #include "report/ui/runguards.h"
 #include "shell/ui/exportaexcel.h"
 #include "shell/ui/tools.h"
@@ -30,6 +31,7 @@ frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
 {
     m_ui.setupUi(this);
     m_chart = new AgeingChartPanel(this, m_ui.GrelhaGrupos, m_ui.Grelha);
+    m_progress = new QueryProgress(this);
 
     connect(m_ui.btCarga, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCarga_Click);
     connect(m_ui.btCancelar, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCancelar_Click);
@@ -183,7 +185,10 @@ void frmIdadeSaldosFor::btCarga_Click()
             LerDetalhe();
     } catch (const AppError& error) {
         m_ui.PushButton1->setVisible(expandButtonShown);
-        Tools::showErrorReport(error, this);
+        // A query the user stopped leaves the window as it was, without a
+        // message: the user knows why.
+        if (error.number() != AppError::Cancelled)
+            Tools::showErrorReport(error, this);
     }
 }
 
@@ -193,7 +198,8 @@ void frmIdadeSaldosFor::LerResumo()
     std::shared_ptr<Recordset> result;
     {
         BusyCursor busy;
-        result = Ageing::querySummary(bd, request());
+        const Ageing::AgeingRequest r = request();
+        m_progress->run(bd, [&] { result = Ageing::querySummary(bd, r); });
         if (result)
             present(result);
     }
@@ -207,7 +213,8 @@ void frmIdadeSaldosFor::LerDetalhe()
     std::shared_ptr<Recordset> result;
     {
         BusyCursor busy;
-        result = Ageing::queryDetail(bd, request());
+        const Ageing::AgeingRequest r = request();
+        m_progress->run(bd, [&] { result = Ageing::queryDetail(bd, r); });
         if (result) {
             m_ui.PushButton1->show();
             present(result);

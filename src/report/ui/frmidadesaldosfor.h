@@ -14,6 +14,7 @@
 class AgeingChartPanel;
 class BaseDados;
 class GridPageLayout;
+class QueryProgress;
 class Recordset;
 
 // The supplier balance-age report window: reference date, supplier range,
@@ -50,6 +51,8 @@ public:
     bool TodosGrupos() const { return m_todosGrupos; }
 
     const frmIdadeSaldosForUi& ui() const { return m_ui; }
+    // The progress panel and stop of a running query.
+    QueryProgress* queryProgress() const { return m_progress; }
 
 protected:
     // The pages of the result grid as it is now, under the given page settings.
@@ -101,6 +104,7 @@ private:
 
     BaseDados& bd;
     frmIdadeSaldosForUi m_ui;
+    QueryProgress* m_progress = nullptr;
     bool m_haGrupos = false;
     bool m_todosGrupos = true;
     // The page layout prepared for the next preview: title and counter.

@@ -1,0 +1,521 @@
+#include "report/core/ageingscan.h"
+
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/naivedatetime.h"
+#include "platform/dataaccess/sqlitequery.h"
+#include "report/core/ageingqueries.h"
+#include "report/core/ageingrows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace Ageing {
+
+namespace {
+
+// Columns of the document statement, the detail's last four included.
+enum DocumentColumn
+{
+    RowId,
+    Terceiro,
+    Debcred,
+    VlPenesc,
+    VlTit,
+    DataVenc,
+    TpDoc,
+    Serie,
+    NNumDoc,
+    DataDoc
+};
+
+// How often the scan tells the connection's monitor how far it is.
+constexpr qint64 ReportEvery = 1024;
+
+// A database value as a message quotes it.
+QString quotedValue(QByteArrayView bytes)
+{
+    return MessageText::quoted(QString::fromUtf8(bytes));
+}
+
+// Three-way comparison of two byte ranges as SQLite's BINARY collation
+// orders them, a null (length -1) first.
+int compareBytes(const char* a, int aLength, const char* b, int bLength)
+{
+    if (aLength < 0 || bLength < 0)
+        return (aLength >= 0) - (bLength >= 0);
+    if (const int r = std::memcmp(a, b, size_t(std::min(aLength, bLength))))
+        return r;
+    return (aLength > bLength) - (aLength < bLength);
+}
+
+// "TpDoc/SERIE/NNUMDOC" as the statements build it, the numbers written as
+// CAST(... AS TEXT) writes them; null when a part is null.
+bool documentId(const SqliteQuery& q, int tpDoc, QByteArray& out)
+{
+    if (q.type(tpDoc) == SqliteQuery::Type::Null || q.type(tpDoc + 1) == SqliteQuery::Type::Null ||
+        q.type(tpDoc + 2) == SqliteQuery::Type::Null)
+        return false;
+    const QByteArrayView parts[3] = {q.text(tpDoc), q.text(tpDoc + 1), q.text(tpDoc + 2)};
+    out.resize(parts[0].size() + parts[1].size() + parts[2].size() + 2);
+    char* p = out.data();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            *p++ = '/';
+        std::memcpy(p, parts[i].data(), size_t(parts[i].size()));
+        p += parts[i].size();
+    }
+    return true;
+}
+
+// Reads the rows that pass the conditions of either statement, with their
+// supplier, and decodes the values the row loops need.
+class Scan
+{
+public:
+    Scan(BaseDados& bd, const AgeingRequest& request, bool detail)
+        : m_bd(bd), m_detail(detail), m_suppliers(bd, scanSupplierStatement(request)),
+          m_documents(bd, scanDocumentStatement(request, detail)),
+          m_reference(NaiveDateTime::daysFromCivil(request.referenceDate.year(),
+                                                   request.referenceDate.month(),
+                                                   request.referenceDate.day()))
+    {
+        m_bd.reportRowsRead(0);
+        m_haveSupplier = m_suppliers.next();
+    }
+
+    // The next row that passes every condition; false after the last one.
+    bool next()
+    {
+        for (;;) {
+            if (!m_documents.next()) {
+                m_bd.reportRowsRead(m_rowsRead);
+                return false;
+            }
+            if (++m_rowsRead % ReportEvery == 0)
+                m_bd.reportRowsRead(m_rowsRead);
+            const QByteArrayView code = m_documents.text(Terceiro);
+            if (!m_runStarted || (code != QByteArrayView(m_runCode) &&
+                                  SqliteQuery::compareNoCase(code, m_runCode) != 0))
+                startRun(code);
+            if (!m_matched || !vltitIsZero())
+                continue;
+            decode();
+            return true;
+        }
+    }
+
+    // Counts the suppliers met: a new value is a new supplier.
+    qint64 run() const { return m_run; }
+    QByteArrayView code() const { return m_documents.text(Terceiro); }
+    const QByteArray& name() const { return m_name; }
+    bool nameIsNull() const { return m_nameIsNull; }
+
+    // The row's signed amount, when its sign factor is not null.
+    bool hasFactor() const { return m_hasFactor; }
+    Currency amount() const { return m_amount; }
+    // Index of the row's bucket (in buckets()), -1 without a due date.
+    int bucket() const { return m_bucket; }
+
+    // Detail only.
+    bool hasDocumentId() const { return m_hasDocumentId; }
+    const QByteArray& documentIdText() const { return m_documentId; }
+    QByteArrayView dueText() const { return m_documents.text(DataVenc); }
+    qint64 dueMsecs() const { return m_dueMsecs; }
+    bool hasDocumentDate() const { return m_hasDocumentDate; }
+    QByteArrayView documentDateText() const { return m_documents.text(DataDoc); }
+    qint64 documentDateMsecs() const { return m_documentDateMsecs; }
+
+private:
+    void startRun(QByteArrayView code)
+    {
+        m_runStarted = true;
+        m_runCode = code.toByteArray();
+        while (m_haveSupplier && SqliteQuery::compareNoCase(m_suppliers.text(0), code) < 0)
+            m_haveSupplier = m_suppliers.next();
+        m_matched = m_haveSupplier && SqliteQuery::compareNoCase(m_suppliers.text(0), code) == 0;
+        if (!m_matched)
+            return;
+        m_nameIsNull = m_suppliers.type(1) == SqliteQuery::Type::Null;
+        m_name = m_nameIsNull ? QByteArray() : m_suppliers.text(1).toByteArray();
+        ++m_run;
+    }
+
+    // VLTIT = 0, read as the amount it is.
+    bool vltitIsZero()
+    {
+        switch (m_documents.type(VlTit)) {
+        case SqliteQuery::Type::Integer:
+            return m_documents.integer(VlTit) == 0;
+        case SqliteQuery::Type::Real:
+            return m_documents.real(VlTit) == 0.0;
+        case SqliteQuery::Type::Null:
+            return false;
+        default:
+            return amountOf(VlTit, QStringLiteral("VLTIT")).isZero();
+        }
+    }
+
+    Currency amountOf(int column, const QString& name)
+    {
+        switch (m_documents.type(column)) {
+        case SqliteQuery::Type::Integer:
+            return Currency::fromUnits(m_documents.integer(column));
+        case SqliteQuery::Type::Real:
+            return Currency::fromDouble(m_documents.real(column));
+        case SqliteQuery::Type::Text:
+            if (const auto c = Currency::fromString(QString::fromUtf8(m_documents.text(column))))
+                return *c;
+            break;
+        default:
+            break;
+        }
+        throw badValue(column, name, QStringLiteral("não é um número"));
+    }
+
+    void decode()
+    {
+        m_bucket = -1;
+        if (m_documents.type(DataVenc) != SqliteQuery::Type::Null) {
+            const NaiveDateTime::Parts due = dateOf(DataVenc, QStringLiteral("DataVenc"));
+            m_dueMsecs = NaiveDateTime::msecsSinceEpoch(due);
+            m_bucket = bucketIndexForDays(
+                int(m_reference - NaiveDateTime::daysFromCivil(due.year, due.month, due.day)));
+        }
+        if (m_detail) {
+            m_hasDocumentDate = m_documents.type(DataDoc) != SqliteQuery::Type::Null;
+            if (m_hasDocumentDate)
+                m_documentDateMsecs =
+                    NaiveDateTime::msecsSinceEpoch(dateOf(DataDoc, QStringLiteral("DataDoc")));
+            m_hasDocumentId = documentId(m_documents, TpDoc, m_documentId);
+        }
+        try {
+            decodeAmount();
+        } catch (const AppError& e) {
+            // An amount past the range is named as the statements name it: by
+            // its bucket, its supplier and, in the detail, its document.
+            if (e.number() != AppError::Overflow)
+                throw;
+            rethrowNamed(e, m_bucket >= 0 ? buckets()[size_t(m_bucket)].field : u"VlPENESC",
+                         rowName());
+        }
+    }
+
+    void decodeAmount()
+    {
+        const Currency amount = amountOf(VlPenesc, QStringLiteral("VlPENESC"));
+        m_hasFactor = false;
+        switch (m_documents.type(Debcred)) {
+        case SqliteQuery::Type::Null:
+            break; // a null sign factor adds nothing
+        case SqliteQuery::Type::Integer:
+            if (const auto factor = signFactor(1, m_documents.integer(Debcred))) {
+                m_amount = amount * *factor;
+                m_hasFactor = true;
+                break;
+            }
+            throw badValue(Debcred, QStringLiteral("debcred"),
+                           QStringLiteral("não é um indicador de débito ou crédito"));
+        default:
+            throw badValue(Debcred, QStringLiteral("debcred"),
+                           QStringLiteral("não é um indicador de débito ou crédito"));
+        }
+    }
+
+public:
+    // The row as an error names it: its supplier and, in the detail, its document.
+    QString rowName() const
+    {
+        return supplierRowName(QUtf8StringView(m_documents.text(Terceiro)),
+                               QUtf8StringView(m_documentId), m_detail && m_hasDocumentId);
+    }
+
+private:
+
+    NaiveDateTime::Parts dateOf(int column, const QString& name)
+    {
+        if (m_documents.type(column) == SqliteQuery::Type::Text) {
+            const QByteArrayView text = m_documents.text(column);
+            NaiveDateTime::Parts parts;
+            if (NaiveDateTime::read(text.data(), text.size(), parts))
+                return parts;
+        }
+        throw badValue(column, name, QStringLiteral("não é uma data"));
+    }
+
+    // "O valor "12,50" da coluna PENDENTE.VlPENESC não é um número (fornecedor
+    // "B01", documento "FT/1/12")."
+    AppError badValue(int column, const QString& name, const QString& what)
+    {
+        const QByteArray value = m_documents.text(column).toByteArray();
+        const QByteArray supplier = m_documents.text(Terceiro).toByteArray();
+        QByteArray document;
+        const bool hasDocument = m_detail ? documentId(m_documents, TpDoc, document)
+                                          : documentIdOf(m_documents.integer(RowId), document);
+        return AppError(
+            AppError::TypeMismatch,
+            QStringLiteral("O valor %1 da coluna PENDENTE.%2 %3 (fornecedor %4, "
+                           "documento %5).")
+                .arg(quotedValue(value), name, what, quotedValue(supplier),
+                     hasDocument ? quotedValue(document) : QStringLiteral("sem identificação")));
+    }
+
+    // The identifier of the document of a PENDENTE row, for a message.
+    bool documentIdOf(qint64 rowId, QByteArray& out)
+    {
+        SqliteQuery q(m_bd, SqlText(QStringLiteral("select p.TpDoc, p.SERIE, p.NNUMDOC from "
+                                                   "PENDENTE as p where p.rowid=") +
+                                    QString::number(rowId)));
+        return q.next() && documentId(q, 0, out);
+    }
+
+    BaseDados& m_bd;
+    const bool m_detail;
+    SqliteQuery m_suppliers;
+    SqliteQuery m_documents;
+    const qint64 m_reference; // the reference date, in days since 1970-01-01
+    qint64 m_rowsRead = 0;
+
+    bool m_haveSupplier = false;
+    bool m_runStarted = false;
+    bool m_matched = false;
+    QByteArray m_runCode;
+    QByteArray m_name;
+    bool m_nameIsNull = false;
+    qint64 m_run = 0;
+
+    bool m_hasFactor = false;
+    Currency m_amount;
+    int m_bucket = -1;
+    qint64 m_dueMsecs = 0;
+    bool m_hasDocumentDate = false;
+    qint64 m_documentDateMsecs = 0;
+    bool m_hasDocumentId = false;
+    QByteArray m_documentId;
+};
+
+ResultCell nameCell(const QByteArray& name, bool isNull)
+{
+    return isNull ? ResultCell() : ResultCell::ofText(QUtf8StringView(name));
+}
+
+// One supplier's rows of the detail, grouped into its document lines.
+class SupplierLines
+{
+public:
+    void clear()
+    {
+        m_rows.clear();
+        m_bytes.clear();
+    }
+
+    void add(const Scan& scan)
+    {
+        Row row;
+        row.code = store(scan.code());
+        row.documentId = scan.hasDocumentId() ? store(scan.documentIdText()) : Range{};
+        row.documentDate = scan.hasDocumentDate() ? store(scan.documentDateText()) : Range{};
+        row.due = store(scan.dueText());
+        row.documentDateMsecs = scan.documentDateMsecs();
+        row.dueMsecs = scan.dueMsecs();
+        row.bucket = scan.bucket();
+        if (scan.hasFactor())
+            row.amount = scan.amount();
+        m_rows.push_back(row);
+    }
+
+    // The lines in the order of their document identifier, document date
+    // and due date, each line's rows added up.
+    void flushTo(const QByteArray& name, bool nameIsNull, DetailRows& lines)
+    {
+        m_order.resize(m_rows.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [this](int a, int b) { return compareKey(a, b) < 0; });
+        const ResultCell nameValue = nameCell(name, nameIsNull);
+        for (size_t i = 0; i < m_order.size();) {
+            const Row& first = m_rows[size_t(m_order[i])];
+            Currency sum;
+            size_t j = i;
+            try {
+                for (; j < m_order.size() && compareKey(m_order[i], m_order[j]) == 0; ++j)
+                    sum += m_rows[size_t(m_order[j])].amount;
+            } catch (const AppError& e) {
+                rethrowNamed(e, buckets()[size_t(first.bucket)].field,
+                             supplierRowName(text(first.code).text, text(first.documentId).text,
+                                             first.documentId.length >= 0));
+            }
+            BucketAmounts amounts{};
+            amounts[size_t(first.bucket)] = sum;
+            lines.add(text(first.code), nameValue, text(first.documentId),
+                      first.documentDate.length < 0 ? ResultCell()
+                                                    : ResultCell::ofDate(first.documentDateMsecs),
+                      ResultCell::ofDate(first.dueMsecs), amounts);
+            i = j;
+        }
+    }
+
+private:
+    struct Range
+    {
+        qsizetype offset = 0;
+        int length = -1; // -1: null
+    };
+    struct Row
+    {
+        Range code;
+        Range documentId;
+        Range documentDate;
+        Range due;
+        qint64 documentDateMsecs = 0;
+        qint64 dueMsecs = 0;
+        int bucket = -1;
+        Currency amount;
+    };
+
+    Range store(QByteArrayView bytes)
+    {
+        const Range r{qsizetype(m_bytes.size()), int(bytes.size())};
+        m_bytes.append(bytes.data(), size_t(bytes.size()));
+        return r;
+    }
+    ResultCell text(Range r) const
+    {
+        return r.length < 0
+                   ? ResultCell()
+                   : ResultCell::ofText(QUtf8StringView(m_bytes.data() + r.offset, r.length));
+    }
+    int compareRange(Range a, Range b) const
+    {
+        return compareBytes(m_bytes.data() + a.offset, a.length, m_bytes.data() + b.offset,
+                            b.length);
+    }
+    int compareKey(int a, int b) const
+    {
+        const Row& ra = m_rows[size_t(a)];
+        const Row& rb = m_rows[size_t(b)];
+        if (const int r = compareRange(ra.documentId, rb.documentId))
+            return r;
+        if (const int r = compareRange(ra.documentDate, rb.documentDate))
+            return r;
+        return compareRange(ra.due, rb.due);
+    }
+
+    std::vector<Row> m_rows;
+    std::vector<int> m_order;
+    std::string m_bytes;
+};
+
+} // namespace
+
+bool canScan(BaseDados& bd)
+{
+    if (bd.engine() != QLatin1String("sqlite"))
+        return false;
+    const QString nocase = QStringLiteral("NOCASE");
+    return SqliteCatalogue::columnCollation(bd, QStringLiteral("PENDENTE"),
+                                            QStringLiteral("TERCEIRO"))
+                   .compare(nocase, Qt::CaseInsensitive) == 0 &&
+           SqliteCatalogue::columnCollation(bd, QStringLiteral("Fornec"), QStringLiteral("CODIGO"))
+                   .compare(nocase, Qt::CaseInsensitive) == 0 &&
+           !SqliteCatalogue::columnCollation(bd, QStringLiteral("Fornec"),
+                                             QStringLiteral("Grupo_Empresa"))
+                .isEmpty() &&
+           SqliteCatalogue::isUniqueColumn(bd, QStringLiteral("Fornec"),
+                                           QStringLiteral("CODIGO")) &&
+           SqliteCatalogue::isUniqueColumn(bd, QStringLiteral("Grupos_Empresa"),
+                                           QStringLiteral("Codigo"));
+}
+
+SqlText scanSupplierStatement(const AgeingRequest& request)
+{
+    SqlText sql(QStringLiteral("select Fornec.CODIGO, Fornec.NOME from Fornec where "
+                               "Fornec.CODIGO>="));
+    sql.literal(request.firstSupplier)
+        .fixed(QStringLiteral(" and Fornec.CODIGO<="))
+        .literal(request.lastSupplier)
+        .fixed(QStringLiteral(" "));
+    sql.append(groupCondition(request));
+    sql.fixed(QStringLiteral(" order by Fornec.CODIGO"));
+    return sql;
+}
+
+SqlText scanDocumentStatement(const AgeingRequest& request, bool detail)
+{
+    SqlText sql(QStringLiteral("select p.rowid, p.TERCEIRO, p.debcred, p.VlPENESC, p.VLTIT, "
+                               "p.DataVenc"));
+    if (detail)
+        sql.fixed(QStringLiteral(", p.TpDoc, p.SERIE, p.NNUMDOC, p.DataDoc"));
+    sql.fixed(QStringLiteral(" from PENDENTE as p where p.TPTERC=1 and p.TERCEIRO>="))
+        .literal(request.firstSupplier)
+        .fixed(QStringLiteral(" and p.TERCEIRO<="))
+        .literal(request.lastSupplier)
+        .fixed(QStringLiteral(" and p.VLPENESC<>0 "));
+    sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
+    sql.fixed(QStringLiteral(" order by p.TERCEIRO"));
+    return sql;
+}
+
+bool scanSummary(BaseDados& bd, const AgeingRequest& request, SummaryRows& rows)
+{
+    Scan scan(bd, request, false);
+    qint64 run = 0;
+    BucketAmounts amounts{};
+    QByteArray code, name;
+    bool nameIsNull = false;
+    auto flush = [&] {
+        if (run != 0)
+            rows.add(ResultCell::ofText(QUtf8StringView(code)), nameCell(name, nameIsNull),
+                     amounts);
+    };
+    while (scan.next()) {
+        if (scan.run() != run) {
+            flush();
+            run = scan.run();
+            amounts = {};
+            code = scan.code().toByteArray();
+            name = scan.name();
+            nameIsNull = scan.nameIsNull();
+        }
+        if (scan.bucket() >= 0 && scan.hasFactor()) {
+            try {
+                amounts[size_t(scan.bucket())] += scan.amount();
+            } catch (const AppError& e) {
+                rethrowNamed(e, buckets()[size_t(scan.bucket())].field,
+                             supplierRowName(QUtf8StringView(code)));
+            }
+        }
+    }
+    flush();
+    return run != 0;
+}
+
+bool scanDetail(BaseDados& bd, const AgeingRequest& request, DetailRows& rows)
+{
+    Scan scan(bd, request, true);
+    qint64 run = 0;
+    SupplierLines lines;
+    QByteArray name;
+    bool nameIsNull = false;
+    while (scan.next()) {
+        if (scan.run() != run) {
+            lines.flushTo(name, nameIsNull, rows);
+            lines.clear();
+            run = scan.run();
+            name = scan.name();
+            nameIsNull = scan.nameIsNull();
+        }
+        // A row without a due date makes a line of its own whose buckets are
+        // all 0: it is never shown.
+        if (scan.bucket() >= 0)
+            lines.add(scan);
+    }
+    lines.flushTo(name, nameIsNull, rows);
+    return run != 0;
+}
+
+} // namespace Ageing

@@ -1,0 +1,105 @@
+// A query on an ODBC connection stopped between two rows of its fetch: the
+// statement's cancel call (SQLCancel on the handle QODBC gives), its cursor
+// closed, AppError Cancelled, and the connection usable afterwards. No SQL
+// Server is at hand, so the connection of the "sqlserver" engine goes through
+// the SQLite ODBC driver (Debian's libsqliteodbc) to a database file: the
+// same driver manager, statement handle and fetch loop.
+
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/connectionstring.h"
+#include "platform/dataaccess/embeddeddatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class StopAt final : public QueryMonitor
+{
+public:
+    explicit StopAt(qint64 rows) : m_rows(rows) {}
+    qint64 lastRows = -1;
+    int calls = 0;
+    bool progress(qint64 rowsRead) override
+    {
+        ++calls;
+        lastRows = rowsRead;
+        return rowsRead < m_rows;
+    }
+
+private:
+    qint64 m_rows;
+};
+
+const SqlText ManyRows(QStringLiteral(
+    "with recursive n(i) as (select 0 union all select i + 1 from n where i < 199999) "
+    "select i, 'linha ' || i from n"));
+
+bool haveDriver()
+{
+    QFile ini(QStringLiteral("/etc/odbcinst.ini"));
+    return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[SQLite3]");
+}
+
+} // namespace
+
+class TestOdbcStop : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    BaseDados m_bd;
+
+private slots:
+    void initTestCase()
+    {
+        if (!haveDriver())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed.");
+        QVERIFY(m_dir.isValid());
+        // The program braces every connection value; this driver keeps the
+        // braces as part of the file name, which is therefore "{odbc.sqlite}"
+        // in the working folder.
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        EmbeddedDatabase::runScript(m_dir.filePath(QStringLiteral("{odbc.sqlite}")),
+                                    "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (7);");
+        qputenv("TOVALUNE_ODBC_DRIVER", "SQLite3");
+        StringLigacao s;
+        s.setProvider(QStringLiteral("MSDataShape"));
+        s.setNumericOption(1);
+        s.setPart(1, QStringLiteral("sqlserver"));
+        s.setPart(2, QStringLiteral("(local)"));
+        s.setPart(3, QStringLiteral("odbc.sqlite"));
+        s.setPart(4, QString());
+        m_bd.Ligar(s.connectionString());
+        QCOMPARE(m_bd.engine(), QStringLiteral("sqlserver"));
+    }
+
+    void stopBetweenRows()
+    {
+        StopAt monitor(5000);
+        m_bd.setQueryMonitor(&monitor);
+        try {
+            m_bd.AbrirRecordset(ManyRows);
+            QFAIL("the fetch was not stopped");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), int(AppError::Cancelled));
+        }
+        m_bd.setQueryMonitor(nullptr);
+        // Told every few hundred rows, stopped at the first report past 5,000.
+        QVERIFY(monitor.calls > 10);
+        QVERIFY2(monitor.lastRows >= 5000 && monitor.lastRows < 5300,
+                 qPrintable(QString::number(monitor.lastRows)));
+
+        // The connection goes on.
+        Recordset rs = m_bd.AbrirRecordset(SqlText(QStringLiteral("select a from t")));
+        QCOMPARE(rs.RecordCount(), qsizetype(1));
+        QCOMPARE(rs.currencyAt(0, 0), Currency::fromUnits(7));
+        QCOMPARE(m_bd.AbrirRecordset(ManyRows).RecordCount(), qsizetype(200000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOdbcStop)
+#include "test_odbcstop.moc"
