@@ -148,4 +148,17 @@ std::unique_ptr<BaseDados> open(const QString& path)
     return bd;
 }
 
+QString nonZeroAmounts(const Recordset& rs, qsizetype row, int decimals)
+{
+    QStringList parts;
+    for (int f = 0; f < rs.fieldCount(); ++f) {
+        if (rs.field(f).type != FieldType::Currency || rs.isNullAt(row, f))
+            continue;
+        const Currency c = rs.currencyAt(row, f);
+        if (!c.isZero())
+            parts << rs.field(f).name + u'=' + c.toString(decimals);
+    }
+    return parts.join(u' ');
+}
+
 } // namespace TestFixture

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/recordset.h"
 
 #include <QDate>
 #include <QString>
@@ -103,5 +104,9 @@ QByteArray schemaScript();
 // Writes a configuration file (the program's own format) that points at the
 // SQLite file `database`; throws AppError.
 void writeConfig(const QString& configPath, const QString& database);
+
+// The amount fields of a report row that are not 0, "name=value" with the
+// given decimals, joined by blanks.
+QString nonZeroAmounts(const Recordset& rs, qsizetype row, int decimals = 2);
 
 } // namespace TestFixture

@@ -44,15 +44,7 @@ QByteArray suppliers()
 // not 0, with all four decimals.
 QString amounts(const Recordset& rs, qsizetype row)
 {
-    QStringList parts;
-    for (int f = 0; f < rs.fieldCount(); ++f) {
-        if (rs.field(f).type != FieldType::Currency || rs.isNullAt(row, f))
-            continue;
-        const Currency c = rs.currencyAt(row, f);
-        if (!c.isZero())
-            parts << rs.field(f).name + u'=' + c.toString(4);
-    }
-    return parts.join(u' ');
+    return TestFixture::nonZeroAmounts(rs, row, 4);
 }
 
 // The rows of a report, one "key: amounts" a line, or the error it ended in.

@@ -21,19 +21,7 @@ Currency money(const char* text)
     return *Currency::fromString(QString::fromLatin1(text));
 }
 
-// Amount fields of a row by name, as "name=value" for those not 0.
-QString nonZeroAmounts(const Recordset& rs, qsizetype row)
-{
-    QStringList parts;
-    for (int f = 0; f < rs.fieldCount(); ++f) {
-        if (rs.field(f).type != FieldType::Currency || rs.isNullAt(row, f))
-            continue;
-        const Currency c = rs.currencyAt(row, f);
-        if (!c.isZero())
-            parts << rs.field(f).name + u'=' + c.toString(2);
-    }
-    return parts.join(u' ');
-}
+using TestFixture::nonZeroAmounts;
 
 qsizetype findRow(const Recordset& rs, QStringView field, const QString& value)
 {
