@@ -37,7 +37,7 @@ public:
     // such row.
     static AgeingChartData fromResult(const Recordset& result, bool detail,
                                       const QDate& referenceDate,
-                                      const QLocale& locale = QLocale::system());
+                                      const QLocale& locale = QLocale());
 
     bool isEmpty() const { return m_empty; }
     const std::array<ChartBar, BucketCount>& bars() const { return m_bars; }
@@ -49,7 +49,7 @@ public:
     // "Vencido >180 dias": the caption's two lines on one.
     static QString barCaption(const AgeingBucket& bucket);
     // The caption, the amount and the share, one a line, for a hover text.
-    QString barDescription(int bar, const QLocale& locale = QLocale::system()) const;
+    QString barDescription(int bar, const QLocale& locale = QLocale()) const;
 
 private:
     std::array<ChartBar, BucketCount> m_bars{};

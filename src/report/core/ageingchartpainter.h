@@ -21,7 +21,7 @@ class QPainter;
 namespace AgeingChartPainter {
 
 void paint(QPainter& painter, const QRectF& rect, const Ageing::AgeingChartData& data,
-           const QLocale& locale = QLocale::system());
+           const QLocale& locale = QLocale());
 
 // The column of rect that belongs to each bar (its bar, amount and caption)
 // as paint() lays it out on device; empty rectangles when there is no data
@@ -29,6 +29,6 @@ void paint(QPainter& painter, const QRectF& rect, const Ageing::AgeingChartData&
 std::array<QRectF, Ageing::BucketCount> barColumns(const QRectF& rect,
                                                    const Ageing::AgeingChartData& data,
                                                    QPaintDevice* device,
-                                                   const QLocale& locale = QLocale::system());
+                                                   const QLocale& locale = QLocale());
 
 } // namespace AgeingChartPainter
