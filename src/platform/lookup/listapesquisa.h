@@ -14,8 +14,8 @@ class QWidget;
 //
 //   ListaPesquisa lista;
 //   lista.setLigacao(bd);
-//   lista.setTitulo("Fornecedores");
-//   lista.setSql("SELECT Codigo as 'Código' , Nome AS Nome From Fornec ORDER BY Codigo");
+//   lista.setTitulo("Artigos");
+//   lista.setSql("SELECT Codigo, Descricao FROM Artigos ORDER BY Codigo");
 //   lista.preparar();
 //   lista.setColumnWidth(1, 1500);
 //   QString codigo = lista.mostrar(this);
