@@ -1,6 +1,8 @@
 // tovalune-report --grafico and the chart sheet of its summary workbook, run
 // as a program on the fixture database, headless.
 
+#include "platform/grid/gridformat.h"
+#include "platform/locale/programlocale.h"
 #include "support/testfixture.h"
 
 #include <QDir>
@@ -149,9 +151,12 @@ private slots:
                      qPrintable(texts.join(u'\n')));
             QVERIFY2(texts.contains(
                          optionLine.trimmed() + QStringLiteral("  Data Referência - ") +
-                         QLocale::c().toString(TestFixture::referenceDate(), QLocale::ShortFormat)),
+                         ProgramLocale::chosenLocale(QLocale::system())
+                             .toString(TestFixture::referenceDate(), QLocale::ShortFormat)),
                      qPrintable(texts.join(u'\n')));
-            QVERIFY(texts.contains(QStringLiteral("602.00"))); // the totals' NV30
+            // The totals' NV30, in the tool's locale.
+            QVERIFY(texts.contains(GridFormat::formatAmount(
+                Currency::fromUnits(602), ProgramLocale::chosenLocale(QLocale::system()))));
         }
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(),
                  arguments.contains(QStringLiteral("--saida")) ? 2 : 1);
