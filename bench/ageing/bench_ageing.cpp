@@ -386,10 +386,7 @@ int main(int argc, char** argv)
             const QString config = folder.filePath(QStringLiteral("bench_ageing.qor"));
             ConfigLigacao settings;
             settings.setFile(config);
-            settings.setSetting(1, QStringLiteral("sqlite"));
-            settings.setSetting(2, QStringLiteral("(local)"));
-            settings.setSetting(3, path);
-            settings.setSetting(4, QString());
+            settings.useSqliteFile(path);
             settings.save();
 
             std::printf("  %-8s %9s %9s %7s %9s %9s %9s %9s  %s\n", "relatório", "programa",

@@ -134,10 +134,7 @@ void writeConfig(const QString& configPath, const QString& database)
 {
     ConfigLigacao config;
     config.setFile(configPath);
-    config.setSetting(1, QStringLiteral("sqlite"));
-    config.setSetting(2, QStringLiteral("(local)"));
-    config.setSetting(3, database);
-    config.setSetting(4, QString());
+    config.useSqliteFile(database);
     config.save();
 }
 

@@ -307,9 +307,14 @@ void ConfigLigacao::useEmbeddedDatabase()
 {
     const QString target = embeddedDatabasePath();
     EmbeddedDatabase::build(m_catalogue, target);
+    useSqliteFile(target);
+}
+
+void ConfigLigacao::useSqliteFile(const QString& database)
+{
     setSetting(1, QStringLiteral("sqlite"));
     setSetting(2, QStringLiteral("(local)"));
-    setSetting(3, target);
+    setSetting(3, database);
     setSetting(4, QString());
 }
 

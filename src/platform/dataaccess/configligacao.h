@@ -52,6 +52,9 @@ public:
 
     QString setting(int n) const; // 1..4
     void setSetting(int n, const QString& value);
+    // Settings 1-4 for an SQLite file: engine sqlite, server (local), the
+    // file's path, no user.
+    void useSqliteFile(const QString& database);
 
     // The file exists (as anything: a folder or a device exists too).
     bool fileExists() const { return m_exists; }
