@@ -1,6 +1,7 @@
 #include "app/tovalune-report/chartfile.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
 #include "report/core/ageingchart.h"
 #include "report/core/ageingchartpainter.h"
 
@@ -18,10 +19,11 @@ namespace {
 const QString Png = QStringLiteral(".png");
 const QString Svg = QStringLiteral(".svg");
 
+const QString WriteAction = QStringLiteral("Não foi possível gravar o gráfico");
+
 AppError failure(const QString& path, const QString& reason)
 {
-    return AppError(AppError::FileError, QStringLiteral("Não foi possível gravar o gráfico %1: %2")
-                                             .arg(QDir::toNativeSeparators(path), reason));
+    return MessageText::fileError(WriteAction, path, {MessageText::Reason::Other, reason});
 }
 
 // Why the path cannot be written, or an empty text when nothing stands in
@@ -30,16 +32,16 @@ QString obstacle(const QString& path)
 {
     const QFileInfo target(path);
     if (target.isDir())
-        return QStringLiteral("é uma pasta.");
+        return QStringLiteral("é uma pasta");
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
-        return QStringLiteral("a pasta %1 não existe.")
-            .arg(QDir::toNativeSeparators(folder.filePath()));
+        return QStringLiteral("a pasta %1 não existe")
+            .arg(MessageText::quoted(QDir::toNativeSeparators(folder.filePath())));
     if (target.exists() && !target.isWritable())
-        return QStringLiteral("sem permissão para alterar o ficheiro.");
+        return QStringLiteral("sem permissão para alterar o ficheiro");
     if (!folder.isWritable())
-        return QStringLiteral("sem permissão para escrever na pasta %1.")
-            .arg(QDir::toNativeSeparators(folder.filePath()));
+        return QStringLiteral("sem permissão para escrever na pasta %1")
+            .arg(MessageText::quoted(QDir::toNativeSeparators(folder.filePath())));
     return QString();
 }
 
@@ -77,7 +79,7 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
     // The new file is written beside the old one and renamed over it on commit.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw failure(path, file.errorString());
+        throw MessageText::fileError(WriteAction, file);
     if (path.endsWith(Svg, Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -91,10 +93,10 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
         image.fill(Qt::white);
         paintInto(image, data);
         if (!image.save(&file, "PNG"))
-            throw failure(path, file.errorString());
+            throw MessageText::fileError(WriteAction, file);
     }
     if (!file.commit())
-        throw failure(path, file.errorString());
+        throw MessageText::fileError(WriteAction, file);
 }
 
 } // namespace ChartFile
