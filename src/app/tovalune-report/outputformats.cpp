@@ -99,12 +99,21 @@ bool writeHeldWorkbook(const ReportJob& job, const QString& path)
     return true;
 }
 
-// The same .xlsx workbook written as the rows arrive, in constant memory. A
-// summary (one row a supplier) is held, for its chart sheet over the TOTAL row.
+// The summary's chart sheet over the TOTAL row of a streamed sheet, which
+// holds the heading and then one row per data row (the summary has no groups).
+void addSummaryChart(XlsxWorkbook& book, const XlsxReportWriter& writer, const ReportJob& job)
+{
+    const int totalRow =
+        SpreadsheetGrid::sheetRow(Ageing::summaryTotalRow(writer.rowsWritten() - 1));
+    for (const ColumnChartSheet& chart : Ageing::workbookCharts(
+             writer.columns(), totalRow,
+             ReportPrint::pageTitle(!job.detail, job.request.referenceDate)))
+        book.addColumnChartSheet(chart);
+}
+
+// The same .xlsx workbook written as the rows arrive, in constant memory.
 bool writeXlsxFile(const ReportJob& job, const QString& path)
 {
-    if (!job.detail)
-        return writeHeldWorkbook(job, path);
     std::optional<AppError> queryError;
     try {
         return SpreadsheetExport::writeXlsx(path, [&](XlsxWorkbook& book) {
@@ -114,6 +123,8 @@ bool writeXlsxFile(const ReportJob& job, const QString& path)
                 if (!job.run(*writer))
                     return false;
                 writer->finish();
+                if (!job.detail)
+                    addSummaryChart(book, *writer, job);
                 return true;
             } catch (const XlsxReportWriter::SheetFailure& failure) {
                 throw failure.error;

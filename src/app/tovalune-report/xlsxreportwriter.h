@@ -42,9 +42,10 @@ public:
     // Writes what is left (the totals group); call once every row is in.
     void finish();
 
-    // Sheet rows written so far, the heading included: the summary's TOTAL
-    // row, once finished, is row rowsWritten() - 2 (counting from 0).
+    // Sheet rows written so far, the heading included.
     int rowsWritten() const { return m_nextRow; }
+    // The sheet's columns, left to right.
+    const QList<GridColumn>& columns() const { return m_writer.columns(); }
 
     // "O relatório não cabe numa folha .xlsx: ..." naming the sheet's limit.
     static QString tooManyRowsMessage(int maxRows);

@@ -76,7 +76,18 @@ QColor barColour(int bucketIndex)
 
 QList<ColumnChartSheet> workbookCharts(const GridContent& grid, const QString& title)
 {
-    const QList<GridColumn> columns = grid.visibleColumns();
+    // The summary is not grouped: its display rows are its data rows.
+    if (grid.displayRowCount() != grid.dataRowCount())
+        return {};
+    const qsizetype totalRow = summaryTotalRow(grid.dataRowCount());
+    if (totalRow < 0)
+        return {};
+    return workbookCharts(grid.visibleColumns(), SpreadsheetGrid::sheetRow(totalRow), title);
+}
+
+QList<ColumnChartSheet> workbookCharts(const QList<GridColumn>& columns, int totalSheetRow,
+                                       const QString& title)
+{
     auto columnOf = [&](QStringView key) {
         for (int c = 0; c < columns.size(); ++c)
             if (columns[c].key.compare(key, Qt::CaseInsensitive) == 0)
@@ -84,16 +95,13 @@ QList<ColumnChartSheet> workbookCharts(const GridContent& grid, const QString& t
         return -1;
     };
     // The summary layout: a Total column, and the ten buckets side by side
-    // in their order. The grid is not grouped, so its rows are its data rows.
+    // in their order.
     const int first = columnOf(buckets().front().field);
-    if (columnOf(Total.field) < 0 || first < 0 || grid.displayRowCount() != grid.dataRowCount())
+    if (columnOf(Total.field) < 0 || first < 0)
         return {};
     for (int i = 0; i < BucketCount; ++i)
         if (columnOf(buckets()[size_t(i)].field) != first + i)
             return {};
-    const qsizetype totalRow = summaryTotalRow(grid.dataRowCount());
-    if (totalRow < 0)
-        return {};
 
     ColumnChartSheet chart;
     chart.sheetName = ChartSheetName;
@@ -102,7 +110,7 @@ QList<ColumnChartSheet> workbookCharts(const GridContent& grid, const QString& t
     const QStringList lines = title.split(QStringLiteral("\r\n"));
     chart.title = lines.join(QString());
     chart.seriesName = lines.value(0);
-    const int row = SpreadsheetGrid::sheetRow(totalRow);
+    const int row = totalSheetRow;
     chart.values = {row, first, row, first + BucketCount - 1};
     chart.categories = {SpreadsheetGrid::HeadingRow, first, SpreadsheetGrid::HeadingRow,
                         first + BucketCount - 1};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dataaccess/currency.h"
+#include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/sheetchart.h"
 #include "report/core/ageingbuckets.h"
 
@@ -11,7 +12,6 @@
 #include <QString>
 #include <array>
 
-class GridContent;
 class Recordset;
 
 namespace Ageing {
@@ -66,5 +66,9 @@ QColor barColour(int bucketIndex);
 // row's ten bucket cells, captioned by their headings. None for a grid that
 // does not show the summary layout.
 QList<ColumnChartSheet> workbookCharts(const GridContent& grid, const QString& title);
+// The same for a sheet written row by row: its visible columns, and the sheet
+// row (from 0) the TOTAL row went to.
+QList<ColumnChartSheet> workbookCharts(const QList<GridColumn>& columns, int totalSheetRow,
+                                       const QString& title);
 
 } // namespace Ageing
