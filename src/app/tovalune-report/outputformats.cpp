@@ -21,11 +21,6 @@
 
 namespace {
 
-Recordset layout(bool detail)
-{
-    return detail ? Ageing::CriarRsDetalhe() : Ageing::CriarRsResumo();
-}
-
 // The rows written as they arrive.
 bool writeCsvFile(const ReportJob& job, const QString& path)
 {
@@ -45,12 +40,7 @@ bool writeCsvFile(const ReportJob& job, const QString& path)
 // grid does; null when the query has no rows.
 std::shared_ptr<Recordset> heldResult(const ReportJob& job)
 {
-    auto rs = std::make_shared<Recordset>(layout(job.detail));
-    Ageing::RecordsetSink sink(*rs);
-    if (!job.run(sink))
-        return nullptr;
-    rs->MoveFirst();
-    return rs;
+    return Ageing::holdRows(job.detail, job.run);
 }
 
 // The result grid as the report window sets it up, over the result.
@@ -146,7 +136,7 @@ bool writeXlsxFile(const ReportJob& job, const QString& path)
 
 QStringList layoutFieldNames(bool detail)
 {
-    const Recordset rs = layout(detail);
+    const Recordset rs = Ageing::resultLayout(detail);
     QStringList names;
     for (int f = 0; f < rs.fieldCount(); ++f)
         names << rs.field(f).name;

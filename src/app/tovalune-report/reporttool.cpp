@@ -58,7 +58,7 @@ public:
     // The kept rows in a recordset of the report's layout (texts and dates null).
     Recordset rows(bool detail) const
     {
-        Recordset rs = detail ? Ageing::CriarRsDetalhe() : Ageing::CriarRsResumo();
+        Recordset rs = Ageing::resultLayout(detail);
         Ageing::RecordsetSink sink(rs);
         for (const auto& row : m_rows)
             sink.addRow(row);

@@ -5,6 +5,7 @@
 #include "platform/dataaccess/recordset.h"
 #include "report/core/ageingbuckets.h"
 #include "report/core/ageingrecordsets.h"
+#include "report/core/ageingresult.h"
 #include "report/core/ageingrows.h"
 #include "report/core/ageingscan.h"
 
@@ -161,22 +162,12 @@ bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
 
 std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& request)
 {
-    auto rs = std::make_shared<Recordset>(CriarRsResumo());
-    RecordsetSink sink(*rs);
-    if (!runSummary(bd, request, sink))
-        return nullptr;
-    rs->MoveFirst();
-    return rs;
+    return holdRows(false, [&](ResultSink& sink) { return runSummary(bd, request, sink); });
 }
 
 std::shared_ptr<Recordset> queryDetail(BaseDados& bd, const AgeingRequest& request)
 {
-    auto rs = std::make_shared<Recordset>(CriarRsDetalhe());
-    RecordsetSink sink(*rs);
-    if (!runDetail(bd, request, sink))
-        return nullptr;
-    rs->MoveFirst();
-    return rs;
+    return holdRows(true, [&](ResultSink& sink) { return runDetail(bd, request, sink); });
 }
 
 QString noDataMessage()

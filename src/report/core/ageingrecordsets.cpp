@@ -107,6 +107,11 @@ Recordset CriarRsDetalhe()
     return rs;
 }
 
+Recordset resultLayout(bool detail)
+{
+    return detail ? CriarRsDetalhe() : CriarRsResumo();
+}
+
 Recordset CriarRsGrupos()
 {
     Recordset rs;

@@ -30,6 +30,8 @@ Recordset CriarRsResumo();
 Recordset CriarRsDetalhe();
 // Group list: Grupo (3), NomeGrupo (50), Sel (boolean). Open and empty.
 Recordset CriarRsGrupos();
+// The layout of either report: CriarRsDetalhe for the detail, else CriarRsResumo.
+Recordset resultLayout(bool detail);
 
 // Summary row loop over a query result with the columns Terceiro, Nome and
 // the ten buckets (any order, any case; null amounts count as 0), read from

@@ -2,8 +2,19 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/recordset.h"
+#include "report/core/ageingrecordsets.h"
 
 namespace Ageing {
+
+std::shared_ptr<Recordset> holdRows(bool detail, const std::function<bool(ResultSink&)>& run)
+{
+    auto rs = std::make_shared<Recordset>(resultLayout(detail));
+    RecordsetSink sink(*rs);
+    if (!run(sink))
+        return nullptr;
+    rs->MoveFirst();
+    return rs;
+}
 
 RecordsetSink::RecordsetSink(Recordset& recordset)
     : m_recordset(recordset), m_last(size_t(recordset.fieldCount()))

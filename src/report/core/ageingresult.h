@@ -5,6 +5,8 @@
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -100,5 +102,10 @@ private:
     Recordset& m_recordset;
     std::vector<LastText> m_last;
 };
+
+// The rows a run writes to its sink, held in a recordset of the report's
+// layout (resultLayout) positioned on its first row; null when the run says
+// it had no rows.
+std::shared_ptr<Recordset> holdRows(bool detail, const std::function<bool(ResultSink&)>& run);
 
 } // namespace Ageing
