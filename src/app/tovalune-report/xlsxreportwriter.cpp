@@ -39,7 +39,7 @@ QVariant valueOf(const Ageing::ResultCell& cell)
 XlsxReportWriter::XlsxReportWriter(SheetSink& sheet, bool detail)
     : m_sheet(sheet), m_detail(detail), m_writer(resultColumns(detail), sheet)
 {
-    const Recordset layout = detail ? Ageing::CriarRsDetalhe() : Ageing::CriarRsResumo();
+    const Recordset layout = Ageing::resultLayout(detail);
     for (const GridColumn& column : m_writer.columns())
         m_fieldOfColumn.push_back(layout.requireField(column.key));
     if (detail)

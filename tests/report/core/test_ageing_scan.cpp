@@ -176,11 +176,11 @@ class TestAgeingScan : public QObject
     {
         Recordset query =
             m_bd->AbrirRecordset(detail ? detailStatement(request) : summaryStatement(request));
-        Recordset expected = detail ? CriarRsDetalhe() : CriarRsResumo();
+        Recordset expected = resultLayout(detail);
         if (query.RecordCount() > 0)
             expected = detail ? detailFromQuery(query) : summaryFromQuery(query);
 
-        Recordset scanned = detail ? CriarRsDetalhe() : CriarRsResumo();
+        Recordset scanned = resultLayout(detail);
         RecordsetSink sink(scanned);
         bool any;
         if (detail) {
