@@ -25,7 +25,7 @@ endforeach()
 
 # Manual pages and the changelog, compressed as Debian wants them (gzip -9n).
 find_program(TOVALUNE_GZIP gzip REQUIRED)
-set(VERSION ${PROJECT_VERSION})
+set(VERSION ${TOVALUNE_VERSION})
 set(MAINTAINER ${TOVALUNE_PACKAGE_MAINTAINER})
 set(compressed "")
 foreach(page tovalune tovalune-report)
@@ -56,7 +56,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/packaging/tovalune.desktop
 # out from the programs' libraries, plus the Qt plugins they load at run time.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tovalune)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# One version for everything: a CPACK_*_VERSION given on the command line
+# would make a package whose programs say another.
+set(CPACK_PACKAGE_VERSION ${TOVALUNE_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${TOVALUNE_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tovalune")
 set(CPACK_PACKAGE_CONTACT ${TOVALUNE_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "idade de saldos de fornecedores")
@@ -75,7 +78,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOVALUNE_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc")
+# Loaded at run time, so not found by shlibdeps: the SQL drivers, the
+# platform plugins, the toolkit's Portuguese texts and the SQL Server ODBC
+# driver. Depends, not Recommends: installs without recommendations are common.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6sql6-odbc, qt6-qpa-plugins, qt6-translations-l10n, tdsodbc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -35,7 +35,7 @@ for f in ./usr/bin/tovalune ./usr/bin/tovalune-report \
     grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6core6 libqt6widgets6 libxlsxwriter4 libqt6sql6-sqlite; do
+for d in libqt6core6 libqt6widgets6 libxlsxwriter4 libqt6sql6-sqlite qt6-translations-l10n tdsodbc; do
     echo "$depends" | grep -q "$d" || fail "Depends lacks $d: $depends"
 done
 

@@ -187,6 +187,22 @@ std::unique_ptr<BaseDados> openConfiguredDatabase(const QString& ficheiroConfig,
     return connectNaming(config, [&] { return connect(config, std::move(passwordProvider)); });
 }
 
+DemonstrationFiles createDemonstration(const QString& userFile, const QString& programFolder)
+{
+    ConfigLigacao config;
+    config.setFile(userFile);
+    if (config.fileExists())
+        throw AppError(AppError::FileExists,
+                       QStringLiteral("O ficheiro de configuração %1 já existe; não foi alterado.")
+                           .arg(MessageText::quoted(QDir::toNativeSeparators(userFile))));
+    config.setCatalogueFile(programFolder + QDir::separator() +
+                            QDir::toNativeSeparators(CatalogueFile));
+    config.setFallbackFile(fallbackFor(userFile, programFolder));
+    config.useEmbeddedDatabase();
+    config.saveToUserFolder();
+    return {config.setting(3), config.file()};
+}
+
 QString missingConfigText(const QString& ficheiroConfig)
 {
     return QStringLiteral("O ficheiro de configuração %1 não existe. Crie-o com "

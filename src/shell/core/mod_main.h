@@ -66,6 +66,18 @@ std::unique_ptr<BaseDados> AbreBaseDados(const QString& ficheiroConfig,
 std::unique_ptr<BaseDados> openConfiguredDatabase(const QString& ficheiroConfig,
                                                   PasswordProvider passwordProvider = {});
 
+// What createDemonstration made.
+struct DemonstrationFiles
+{
+    QString database;
+    QString configuration;
+};
+// For a start with nobody to ask: builds this user's demonstration database
+// and writes a configuration naming it at userFile, or in the per-user
+// settings folder when userFile lies in programFolder. A userFile that exists
+// (as anything) is left as it is: AppError FileExists naming it.
+DemonstrationFiles createDemonstration(const QString& userFile, const QString& programFolder);
+
 // The error text of a missing configuration file, saying how to make one.
 QString missingConfigText(const QString& ficheiroConfig);
 

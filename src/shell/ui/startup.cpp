@@ -23,8 +23,9 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLineText, PasswordPro
     {
         const SistemaFicheiros files;
         const PastasSistema folders;
-        program->FicheiroConfig =
-            deriveConfigFile(commandLineText, folders.baseFolder(), programFolder(), files);
+        program->FicheiroConfig = configFileToRead(
+            deriveConfigFile(commandLineText, folders.baseFolder(), programFolder(), files),
+            commandLineText);
     }
     program->bd = AbreBaseDados(program->FicheiroConfig, programFolder(), std::move(passwords),
                                 std::move(loginFailed));
