@@ -55,6 +55,28 @@ grep -q '^Fornec;' "$work/report.csv" || fail "no report from the installed tova
 [ -f "$home/config/Velkor/Tovalune.qor" ] || fail "the configuration is not in the user's folder"
 [ ! -e "$work/root/usr/lib/tovalune/Tovalune.qor" ] || fail "a configuration was written beside the program"
 
+# A build with dpkg-buildflags' hardening (an optimised one) says so in the
+# programs. Control-flow protection (CET) is not asked for: bookworm's own
+# start files lack it, so no program linked there can have it.
+if grep -q '^TOVALUNE_HARDENING:BOOL=ON' "$build/CMakeCache.txt"; then
+    if command -v hardening-check >/dev/null 2>&1; then
+        hardening-check --nocfprotection "$work/root/usr/lib/tovalune/tovalune" \
+            "$work/root/usr/lib/tovalune/tovalune-report" || fail "hardening-check"
+    else
+        echo "hardening-check (devscripts) is not installed: not checked"
+    fi
+fi
+version=$(sed -n 's/^TOVALUNE_VERSION:STRING=//p' "$build/CMakeCache.txt")
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+for program in tovalune tovalune-report; do
+    [ "$("$work/root/usr/lib/tovalune/$program" --version)" = "$program $version" ] ||
+        fail "$program --version does not say $version"
+    zcat "$work/root/usr/share/man/man1/$program.1.gz" | grep -q "Tovalune $version" ||
+        fail "the manual page of $program does not say $version"
+done
+zcat "$work/root/usr/share/doc/tovalune/changelog.gz" | head -1 | grep -q "^tovalune ($version)" ||
+    fail "the changelog does not start at $version"
+
 if command -v lintian >/dev/null 2>&1; then
     lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
     cat "$work/lintian.log"
