@@ -28,10 +28,13 @@ find_program(TOVALUNE_GZIP gzip REQUIRED)
 set(VERSION ${TOVALUNE_VERSION})
 set(MAINTAINER ${TOVALUNE_PACKAGE_MAINTAINER})
 set(compressed "")
-foreach(page tovalune tovalune-report)
-  configure_file(${PROJECT_SOURCE_DIR}/data/man/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
-  list(APPEND compressed man/${page}.1)
+foreach(page tovalune.1 tovalune-report.1 tovalune.qor.5)
+  configure_file(${PROJECT_SOURCE_DIR}/data/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+  list(APPEND compressed man/${page})
 endforeach()
+# The guide, as it is in the sources.
+configure_file(${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/doc/README.md COPYONLY)
+list(APPEND compressed doc/README.md)
 configure_file(${PROJECT_SOURCE_DIR}/data/packaging/changelog.in
                ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
 list(APPEND compressed doc/changelog)
@@ -47,7 +50,10 @@ endforeach()
 add_custom_target(tovalune_package_data ALL DEPENDS ${compressed_outputs})
 install(FILES ${PROJECT_BINARY_DIR}/man/tovalune.1.gz ${PROJECT_BINARY_DIR}/man/tovalune-report.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz ${PROJECT_SOURCE_DIR}/data/packaging/copyright
+install(FILES ${PROJECT_BINARY_DIR}/man/tovalune.qor.5.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz ${PROJECT_BINARY_DIR}/doc/README.md.gz
+              ${PROJECT_SOURCE_DIR}/data/packaging/copyright
         DESTINATION ${TOVALUNE_DOC_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/packaging/tovalune.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

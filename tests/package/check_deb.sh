@@ -31,6 +31,7 @@ for f in ./usr/bin/tovalune ./usr/bin/tovalune-report \
          ./usr/share/applications/tovalune.desktop \
          ./usr/share/icons/hicolor/scalable/apps/tovalune.svg \
          ./usr/share/man/man1/tovalune-report.1.gz ./usr/share/man/man1/tovalune.1.gz \
+         ./usr/share/man/man5/tovalune.qor.5.gz ./usr/share/doc/tovalune/README.md.gz \
          ./usr/share/doc/tovalune/copyright ./usr/share/doc/tovalune/changelog.gz; do
     grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
@@ -71,8 +72,10 @@ version=$(sed -n 's/^TOVALUNE_VERSION:STRING=//p' "$build/CMakeCache.txt")
 for program in tovalune tovalune-report; do
     [ "$("$work/root/usr/lib/tovalune/$program" --version)" = "$program $version" ] ||
         fail "$program --version does not say $version"
-    zcat "$work/root/usr/share/man/man1/$program.1.gz" | grep -q "Tovalune $version" ||
-        fail "the manual page of $program does not say $version"
+done
+for page in man1/tovalune.1 man1/tovalune-report.1 man5/tovalune.qor.5; do
+    zcat "$work/root/usr/share/man/$page.gz" | grep -q "Tovalune $version" ||
+        fail "the manual page $page does not say $version"
 done
 zcat "$work/root/usr/share/doc/tovalune/changelog.gz" | head -1 | grep -q "^tovalune ($version)" ||
     fail "the changelog does not start at $version"
