@@ -92,6 +92,7 @@ private slots:
     void systemConfiguration();
     void headlessFirstStart();
     void demonstrationNeverReplacesAFile();
+    void windowWithoutDisplayEnds();
     void passwordFile_data();
     void passwordFile();
     void passwordFileOfTheTool();
@@ -214,6 +215,24 @@ void TestDeployment::demonstrationNeverReplacesAFile()
     QCOMPARE(readTextFile(account.userFile()), QByteArray("; ainda por preencher\n"));
     QVERIFY(!QFile::exists(account.path("data/Tovalune/Tovalune.sqlite")));
     QCOMPARE(account.run(Report, {"--criar-demonstracao", "--resumo"}).status, 2);
+}
+
+// On the offscreen platform the window program completes its start and ends
+// instead of waiting for ever on a window nobody can see.
+void TestDeployment::windowWithoutDisplayEnds()
+{
+    Account account;
+    QVERIFY(account.isValid());
+    QVERIFY(QDir().mkpath(account.path("config/Velkor"))); // as the launcher makes it
+    const Run run = account.run(Program, {}, {"TOVALUNE_SCREENSHOT="});
+    QCOMPARE(run.status, 0);
+    // (After whatever the offscreen platform itself says.)
+    QVERIFY2(run.err.endsWith(QStringLiteral("\ntovalune: sem ecrã (plataforma offscreen) a janela "
+                                             "não pode ser usada; o programa termina. Sem ecrã, "
+                                             "use tovalune-report.\n")) ||
+                 run.err.startsWith(QStringLiteral("tovalune: sem ecrã")),
+             qPrintable(run.err));
+    QVERIFY(readTextFile(account.userFile()).contains("Engine=sqlite"));
 }
 
 void TestDeployment::passwordFile_data()
