@@ -6,7 +6,7 @@
 # bookworm` tree, installs the package there with --no-install-recommends,
 # then as a new user runs `tovalune-report --criar-demonstracao`, writes a
 # summary to CSV, and starts the window program under xvfb-run to take its
-# picture and one of a toolkit menu (whose texts must be Portuguese). Prints
+# picture and check that it loaded the toolkit's Portuguese texts. Prints
 # the packages the install pulled in, their installed size and the times.
 #
 # Needs root (debootstrap, chroot), debootstrap and network access to a
@@ -84,30 +84,26 @@ echo "summary: $(wc -l <"$root/home/contabilista/resumo.csv") lines"
 echo "== the window under xvfb-run"
 # Test tools only, after the package's own figures were taken.
 in_root apt-get install -y -q --no-install-recommends \
-    xvfb xauth xdotool x11-apps >>"$work/apt.log"
+    xvfb xauth xdotool >>"$work/apt.log"
 ls "$root"/usr/share/qt6/translations/qtbase_pt*.qm >/dev/null 2>&1 ||
     fail "the toolkit's Portuguese catalogue is not installed"
 cat >"$root/home/contabilista/window.sh" <<'EOF'
 #!/bin/sh
-# The main window's picture, then the report window's date field and its
-# context menu, which the toolkit fills with its own texts.
+# The main window's picture; then, with the window up, the toolkit's
+# Portuguese catalogue must be among what the program has loaded (Qt maps it).
 TOVALUNE_SCREENSHOT=$HOME/janela.png tovalune || exit 1
 tovalune & pid=$!
-sleep 5
-xdotool key alt+i
-sleep 3
-xdotool key Menu
-sleep 2
-xwd -root -silent >"$HOME/menu.xwd"
+xdotool search --sync --onlyvisible --name 'Velkor' >/dev/null
+grep -o '/usr/share/qt6/translations/qtbase_[A-Za-z_]*\.qm' /proc/$pid/maps | sort -u >"$HOME/catalogues.txt"
 kill $pid
 EOF
 chmod 755 "$root/home/contabilista/window.sh"
 as_user 'xvfb-run -a -s "-screen 0 1024x768x24" ~/window.sh'
 [ -s "$root/home/contabilista/janela.png" ] || fail "no picture of the window"
 cp "$root/home/contabilista/janela.png" "$work/janela.png"
-if command -v convert >/dev/null; then
-    convert "xwd:$root/home/contabilista/menu.xwd" "$work/menu.png"
-fi
+grep -q 'qtbase_pt' "$root/home/contabilista/catalogues.txt" ||
+    fail "the window program did not load the toolkit's Portuguese texts"
+echo "toolkit catalogue loaded: $(cat "$root/home/contabilista/catalogues.txt")"
 done_at=$(now)
 
 echo "== figures"
@@ -115,4 +111,4 @@ echo "packages pulled in by the install: $(wc -l <"$work/pulled.txt") (list: $wo
 echo "their installed size: $((size / 1024)) MiB ($size KiB)"
 echo "times: build $((built - start)) s, debootstrap $((bootstrapped - built)) s," \
      "install $((installed - bootstrapped)) s, all $((done_at - start)) s"
-echo "pictures: $work/janela.png $work/menu.png (look at the menu: Portuguese texts)"
+echo "picture of the window: $work/janela.png"
