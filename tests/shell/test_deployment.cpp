@@ -39,7 +39,10 @@ public:
     bool isValid() const { return m_dir.isValid(); }
     QString path(const QString& relative) const { return m_dir.path() + u'/' + relative; }
     QString userFile() const { return path("config/Velkor/Tovalune.qor"); }
-    QString systemFile(int n) const { return path(QStringLiteral("sys%1/Velkor/Tovalune.qor").arg(n)); }
+    QString systemFile(int n) const
+    {
+        return path(QStringLiteral("sys%1/Velkor/Tovalune.qor").arg(n));
+    }
 
     Run run(const QString& program, const QStringList& args,
             const QStringList& extraEnvironment = {}) const
@@ -107,21 +110,28 @@ void TestDeployment::systemConfiguration_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("system1");
     QTest::addColumn<QString>("system2");
-    QTest::addColumn<int>("read");  // 0 the user's file, 1 or 2 a system one
+    QTest::addColumn<int>("read"); // 0 the user's file, 1 or 2 a system one
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("error"); // what both programs say, %1 the file read
 
-    QTest::newRow("system file when the user has none") << "-" << "db" << "gone" << 1 << true
-                                                        << QString();
-    QTest::newRow("second folder when the first has none") << "-" << "-" << "db" << 2 << true
-                                                           << QString();
-    QTest::newRow("the user's own file wins") << "db" << "gone" << "gone" << 0 << true
-                                              << QString();
+    QTest::newRow("system file when the user has none") << "-"
+                                                        << "db"
+                                                        << "gone" << 1 << true << QString();
+    QTest::newRow("second folder when the first has none") << "-"
+                                                           << "-"
+                                                           << "db" << 2 << true << QString();
+    QTest::newRow("the user's own file wins") << "db"
+                                              << "gone"
+                                              << "gone" << 0 << true << QString();
     QTest::newRow("a failed connection names the system file")
-        << "-" << "gone" << "db" << 1 << false
+        << "-"
+        << "gone"
+        << "db" << 1 << false
         << QStringLiteral("A base de dados \"%2\" não existe. (configuração lida de \"%1\")");
     QTest::newRow("an empty system file is not completed")
-        << "-" << "" << "db" << 1 << false
+        << "-"
+        << ""
+        << "db" << 1 << false
         << QStringLiteral("O ficheiro de configuração \"%1\" está vazio: faltam Engine, Server e "
                           "Database na secção [Connection].");
 }
@@ -144,8 +154,9 @@ void TestDeployment::systemConfiguration()
     QByteArray before[3];
     for (int i = 0; i < 3; ++i) {
         if (kinds[i] != u"-")
-            writeTextFile(files[i], kinds[i].isEmpty() ? QByteArray()
-                                                       : sqliteConfig(kinds[i] == u"db" ? db : gone));
+            writeTextFile(files[i], kinds[i].isEmpty()
+                                        ? QByteArray()
+                                        : sqliteConfig(kinds[i] == u"db" ? db : gone));
         before[i] = readTextFile(files[i]);
     }
     const QString message = QString(error).replace("%1", files[read]).replace("%2", gone);
@@ -179,12 +190,13 @@ void TestDeployment::headlessFirstStart()
 
         const Run missing = account.run(Report, {"--resumo"});
         QCOMPARE(missing.status, 3);
-        QVERIFY2(missing.err.startsWith("tovalune-report: erro 75: O ficheiro de configuração \"") &&
-                     missing.err.contains("não existe. Crie-o com \"tovalune-report "
-                                          "--criar-demonstracao\"") &&
-                     missing.err.contains("[Connection] com as chaves Engine, Server, Database "
-                                          "e User"),
-                 qPrintable(missing.err));
+        QVERIFY2(
+            missing.err.startsWith("tovalune-report: erro 75: O ficheiro de configuração \"") &&
+                missing.err.contains("não existe. Crie-o com \"tovalune-report "
+                                     "--criar-demonstracao\"") &&
+                missing.err.contains("[Connection] com as chaves Engine, Server, Database "
+                                     "e User"),
+            qPrintable(missing.err));
 
         const Run made = account.run(Report, {"--criar-demonstracao"});
         QCOMPARE(made.status, 0);
@@ -250,12 +262,12 @@ void TestDeployment::passwordFile_data()
     QTest::newRow("windows line break") << "file" << QByteArray("s3gredo\r\n") << 0600 << "s3gredo";
     QTest::newRow("blanks kept") << "file" << QByteArray(" a b \n") << 0600 << " a b ";
     QTest::newRow("a link to one") << "link" << QByteArray("s3gredo\n") << 0600 << "s3gredo";
-    QTest::newRow("group can read") << "file" << QByteArray("s3gredo\n") << 0640
-                                    << exposed.arg("%1", "0640");
-    QTest::newRow("others can read") << "file" << QByteArray("s3gredo\n") << 0604
-                                     << exposed.arg("%1", "0604");
-    QTest::newRow("group can write") << "file" << QByteArray("s3gredo\n") << 0620
-                                     << exposed.arg("%1", "0620");
+    QTest::newRow("group can read")
+        << "file" << QByteArray("s3gredo\n") << 0640 << exposed.arg("%1", "0640");
+    QTest::newRow("others can read")
+        << "file" << QByteArray("s3gredo\n") << 0604 << exposed.arg("%1", "0604");
+    QTest::newRow("group can write")
+        << "file" << QByteArray("s3gredo\n") << 0620 << exposed.arg("%1", "0620");
     QTest::newRow("empty first line")
         << "file" << QByteArray("\ns3gredo\n") << 0600
         << QStringLiteral("O ficheiro da palavra-passe \"%1\" não é usado: a primeira linha está "
@@ -319,10 +331,9 @@ void TestDeployment::passwordFileOfTheTool()
     QVERIFY(account.isValid());
     // A SQL Server login, served here by the SQLite ODBC driver, which takes
     // any password: past the password, the driver has its say.
-    writeTextFile(account.userFile(),
-                  "[Connection]\nEngine=sqlserver\nServer=(local)\nDatabase=" +
-                      makeDatabase(account.path("erp.sqlite"), "").toUtf8() +
-                      "\nUser=relatorios\n");
+    writeTextFile(account.userFile(), "[Connection]\nEngine=sqlserver\nServer=(local)\nDatabase=" +
+                                          makeDatabase(account.path("erp.sqlite"), "").toUtf8() +
+                                          "\nUser=relatorios\n");
     const QString secret = account.path("senha");
     writeTextFile(secret, "Pa55-palavra\n");
     QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
@@ -332,8 +343,8 @@ void TestDeployment::passwordFileOfTheTool()
     QVERIFY2(none.err.contains("Não foi indicada a palavra-passe do utilizador relatorios."),
              qPrintable(none.err));
     const Run option = account.run(Report, {"--resumo", "--senha-ficheiro", secret}, {driver});
-    const Run variable =
-        account.run(Report, {"--resumo"}, {driver, QStringLiteral("TOVALUNE_PASSWORD_FILE=") + secret});
+    const Run variable = account.run(Report, {"--resumo"},
+                                     {driver, QStringLiteral("TOVALUNE_PASSWORD_FILE=") + secret});
     for (const Run& run : {option, variable}) {
         QVERIFY2(!run.err.contains("palavra-passe"), qPrintable(run.err));
         QVERIFY(!(run.out + run.err).contains("Pa55-palavra"));
@@ -378,7 +389,8 @@ void TestDeployment::version()
     for (const QString& program : {Report, Program}) {
         const Run run = account.run(program, {"--version"}, {"QT_QPA_PLATFORM=", "DISPLAY="});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QFileInfo(program).baseName() + QStringLiteral(" " TOVALUNE_VERSION "\n"));
+        QCOMPARE(run.out,
+                 QFileInfo(program).baseName() + QStringLiteral(" " TOVALUNE_VERSION "\n"));
     }
 }
 

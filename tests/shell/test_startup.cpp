@@ -393,8 +393,7 @@ void TestStartup::programFolderCompletion()
     QDir(perUserFolder).removeRecursively();
     if (!writable)
         QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                   QFileDevice::ReadGroup |
-                                                   QFileDevice::ExeGroup));
+                                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     QStringList notices;
     ConfigLigacao::setNoticeHandler([&](const QString& text) { notices << text; });
     AskedUser user([&](ConfigLigacao& config, const AppError*) {
@@ -431,8 +430,7 @@ void TestStartup::programFolderCompletion()
     QCOMPARE(QFile::exists(userFile), perUser);
     ConfigLigacao back;
     back.setFile(saved);
-    QCOMPARE(back.setting(3),
-             demonstration ? ConfigLigacao::embeddedDatabasePath() : shared);
+    QCOMPARE(back.setting(3), demonstration ? ConfigLigacao::embeddedDatabasePath() : shared);
     // %1 the program's folder, %2 the file saved, %3 the file asked for.
     notice.replace("%1", program).replace("%2", saved).replace("%3", file);
     QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList(notice));

@@ -5,6 +5,7 @@
 #include "app/tovalune-report/outputformats.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/systemservices.h"
@@ -16,7 +17,6 @@
 #include "shell/core/credentialstore.h"
 #include "shell/core/mod_main.h"
 #include "shell/core/passwordfile.h"
-#include "platform/dataaccess/configligacao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -363,7 +363,8 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
             ConfigLigacao::setNoticeHandler([&err](const QString& text) {
                 writeText(err, ProgramName + QStringLiteral(": ") + text + u'\n');
             });
-            const DemonstrationFiles made = createDemonstration(userConfigFile(o.config), programFolder());
+            const DemonstrationFiles made =
+                createDemonstration(userConfigFile(o.config), programFolder());
             ConfigLigacao::setNoticeHandler({});
             writeText(out, QStringLiteral("Base de dados de demonstração: %1\nConfiguração: %2\n")
                                .arg(QDir::toNativeSeparators(made.database),
@@ -382,8 +383,7 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
             ChartFile::checkWritable(*o.chart);
         // Never completes or writes a configuration: a scheduled run must not
         // quietly fall back on the demonstration database.
-        const auto bd =
-            openConfiguredDatabase(configFile(o.config), passwordProvider(o));
+        const auto bd = openConfiguredDatabase(configFile(o.config), passwordProvider(o));
         applyGroups(o, *bd);
         std::optional<Recordset> closingRows; // the chart's figures, with --grafico
         const ReportJob job{o.detail, o.request, [&](Ageing::ResultSink& sink) {

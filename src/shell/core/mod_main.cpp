@@ -43,7 +43,8 @@ QStringList systemConfigFolders()
     QString base = qEnvironmentVariable("PROGRAMDATA");
     if (base.isEmpty())
         base = QStringLiteral("C:\\ProgramData");
-    return {QDir::toNativeSeparators(QDir::cleanPath(base)) + QDir::separator() + SettingsSubfolder};
+    return {QDir::toNativeSeparators(QDir::cleanPath(base)) + QDir::separator() +
+            SettingsSubfolder};
 #else
     QStringList folders;
     // Relative entries are invalid and ignored, as the XDG rules say.
@@ -59,10 +60,11 @@ QStringList systemConfigFolders()
 bool isSystemConfigFile(const QString& path)
 {
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    // Windows' file names are not case-sensitive.
+    const Qt::CaseSensitivity cs =
+        QDir::separator() == u'\\' ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (const QString& system : systemConfigFolders())
-        if (folder.compare(QDir::toNativeSeparators(system),
-                           QDir::separator() == u'\\' ? Qt::CaseInsensitive
-                                                        : Qt::CaseSensitive) == 0)
+        if (folder.compare(QDir::toNativeSeparators(system), cs) == 0)
             return true;
     return false;
 }

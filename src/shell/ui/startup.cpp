@@ -127,8 +127,9 @@ int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure
     // Nobody can ever see or close a window drawn nowhere: the start has
     // done its work (the configuration, the database) and the program ends.
     if (!hasDisplay() && screenshot.isEmpty()) {
-        std::fprintf(stderr, "tovalune: sem ecrã (plataforma %s) a janela não pode ser usada; o "
-                             "programa termina. Sem ecrã, use tovalune-report.\n",
+        std::fprintf(stderr,
+                     "tovalune: sem ecrã (plataforma %s) a janela não pode ser usada; o "
+                     "programa termina. Sem ecrã, use tovalune-report.\n",
                      QGuiApplication::platformName().toLocal8Bit().constData());
         return 0;
     }
