@@ -239,12 +239,21 @@ void TestDeployment::windowWithoutDisplayEnds()
     const Run run = account.run(Program, {}, {"TOVALUNE_SCREENSHOT="});
     QCOMPARE(run.status, 0);
     // (After whatever the offscreen platform itself says.)
-    QVERIFY2(run.err.endsWith(QStringLiteral("\ntovalune: sem ecrã (plataforma offscreen) a janela "
-                                             "não pode ser usada; o programa termina. Sem ecrã, "
-                                             "use tovalune-report.\n")) ||
-                 run.err.startsWith(QStringLiteral("tovalune: sem ecrã")),
-             qPrintable(run.err));
+    const QString said = QStringLiteral("tovalune: sem ecrã (plataforma offscreen) a janela não "
+                                        "pode ser usada; o programa termina. Sem ecrã, use "
+                                        "tovalune-report; tovalune-report --criar-demonstracao "
+                                        "cria a configuração da base de dados de demonstração.\n");
+    QVERIFY2(run.err == said || run.err.endsWith(u'\n' + said), qPrintable(run.err));
     QVERIFY(readTextFile(account.userFile()).contains("Engine=sqlite"));
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // No display at all: said before anything starts, with the same advice.
+    const Run none = account.run(Program, {}, {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="});
+    QCOMPARE(none.status, 1);
+    QCOMPARE(none.err, QStringLiteral("tovalune: não há ecrã disponível (DISPLAY ou "
+                                      "WAYLAND_DISPLAY). Sem ecrã, use tovalune-report; "
+                                      "tovalune-report --criar-demonstracao cria a configuração "
+                                      "da base de dados de demonstração.\n"));
+#endif
 }
 
 void TestDeployment::passwordFile_data()

@@ -18,7 +18,10 @@ int main(int argc, char* argv[])
     // Without a display the toolkit would abort: say so plainly instead.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "tovalune: não há ecrã disponível (DISPLAY ou WAYLAND_DISPLAY).\n");
+        const QString text =
+            QStringLiteral("tovalune: não há ecrã disponível (DISPLAY ou WAYLAND_DISPLAY). %1\n")
+                .arg(withoutDisplayAdvice());
+        std::fputs(text.toLocal8Bit().constData(), stderr);
         return 1;
     }
 #endif

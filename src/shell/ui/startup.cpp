@@ -52,6 +52,12 @@ bool hasDisplay()
            platform != QLatin1String("minimal");
 }
 
+QString withoutDisplayAdvice()
+{
+    return QStringLiteral("Sem ecrã, use tovalune-report; tovalune-report --criar-demonstracao "
+                          "cria a configuração da base de dados de demonstração.");
+}
+
 void reportStartupError(const AppError& error)
 {
     std::fprintf(stderr, "tovalune: %s\n", Tools::errorReportText(error).toLocal8Bit().constData());
@@ -127,10 +133,10 @@ int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure
     // Nobody can ever see or close a window drawn nowhere: the start has
     // done its work (the configuration, the database) and the program ends.
     if (!hasDisplay() && screenshot.isEmpty()) {
-        std::fprintf(stderr,
-                     "tovalune: sem ecrã (plataforma %s) a janela não pode ser usada; o "
-                     "programa termina. Sem ecrã, use tovalune-report.\n",
-                     QGuiApplication::platformName().toLocal8Bit().constData());
+        const QString text = QStringLiteral("tovalune: sem ecrã (plataforma %1) a janela não pode "
+                                            "ser usada; o programa termina. %2\n")
+                                 .arg(QGuiApplication::platformName(), withoutDisplayAdvice());
+        std::fputs(text.toLocal8Bit().constData(), stderr);
         return 0;
     }
 
