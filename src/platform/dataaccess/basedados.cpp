@@ -42,6 +42,38 @@ AppError fromSqlError(const QSqlError& e)
     return AppError(number, text);
 }
 
+// What to install when the ODBC driver manager cannot load the driver.
+QString driverToInstall(const QString& driver)
+{
+#ifdef Q_OS_WIN
+    if (driver == QLatin1String("ODBC Driver 18 for SQL Server"))
+        return QStringLiteral("o \"ODBC Driver 18 for SQL Server\" da Microsoft");
+#else
+    if (driver == QLatin1String("FreeTDS"))
+        return QStringLiteral("o pacote tdsodbc");
+#endif
+    return QStringLiteral("o controlador ODBC %1").arg(MessageText::quoted(driver));
+}
+
+// A failed ODBC login; a driver that is not installed (unixODBC: "Can't open
+// lib", SQLSTATE IM002 when it is not registered; Windows: IM002) says what
+// to install, the driver manager's own text after it.
+AppError odbcOpenError(const QSqlError& e)
+{
+    const AppError error = fromSqlError(e);
+    const QString all = e.nativeErrorCode() + u' ' + e.databaseText() + u' ' + e.driverText();
+    if (!all.contains(QLatin1String("IM002")) &&
+        !all.contains(QLatin1String("Can't open lib"), Qt::CaseInsensitive) &&
+        !all.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive))
+        return error;
+    const QString driver = BaseDados::odbcDriverName();
+    return AppError(error.number(),
+                    QStringLiteral("O controlador ODBC %1 para SQL Server não está instalado: "
+                                   "instale %2. (%3)")
+                        .arg(MessageText::quoted(driver), driverToInstall(driver),
+                             error.description()));
+}
+
 // Day number of an SQLite date value: ISO text ("yyyy-mm-dd..."), or a Julian
 // day number. The time of day does not count.
 bool dayNumber(sqlite3_value* v, qint64& out)
@@ -196,7 +228,7 @@ void BaseDados::Ligar(const QString& connectionString)
         const bool ok = db.open();
         db.setPassword(QString());  // nothing keeps it after the login
         if (!ok) {
-            const AppError e = fromSqlError(db.lastError());
+            const AppError e = odbcOpenError(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             throw e;
