@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -207,9 +208,11 @@ void frmIdadeSaldosFor::LerResumo()
         showNoData();
 }
 
-// Unlike the summary, the detail run leaves the window enabled while it runs.
+// The window ignores input while a query runs, and shows it: only the
+// progress panel's stop is usable.
 void frmIdadeSaldosFor::LerDetalhe()
 {
+    DisabledWhile disabled(this);
     std::shared_ptr<Recordset> result;
     {
         BusyCursor busy;
@@ -237,10 +240,13 @@ void frmIdadeSaldosFor::present(std::shared_ptr<Recordset> result)
     Act_Lista();
     m_ui.Grelha->setDataSource(std::move(result));
     Act_Lista_Campos();
-    m_chart->setData(Ageing::AgeingChartData::fromResult(
-        *m_ui.Grelha->gridModel().dataSource(), m_ui.Option1[1]->isChecked(),
-        m_ui.DTPicker1->date()));
+    m_chart->setData(Ageing::AgeingChartData::fromResult(*m_ui.Grelha->gridModel().dataSource(),
+                                                         m_ui.Option1[1]->isChecked(),
+                                                         m_ui.DTPicker1->date()));
     m_ui.Grelha->show();
+    // A new result starts at its first row, whatever the last one showed.
+    m_ui.Grelha->scrollToTop();
+    m_ui.Grelha->horizontalScrollBar()->setValue(0);
     m_ui.btExcel->setEnabled(true);
 }
 

@@ -153,7 +153,8 @@ private slots:
                  expected);
 
         const QString title = ReportPrint::pageTitle(true, QDate(2026, 12, 18));
-        QVERIFY2(title.endsWith(QStringLiteral("  Data Referência - 18/12/26")), qPrintable(title));
+        QVERIFY2(title.endsWith(QStringLiteral("  Data Referência - 18/12/2026")),
+                 qPrintable(title));
     }
 };
 

@@ -199,16 +199,16 @@ private slots:
 
         const QDate r = TestFixture::referenceDate();
         QTest::newRow("summary") << false << false << r << "  Resumo"
-                                 << "  Data Referência - 1/31/24";
+                                 << "  Data Referência - 1/31/2024";
         QTest::newRow("detail") << true << true << r << "  Detalhe"
-                                << "  Data Referência - 1/31/24";
+                                << "  Data Referência - 1/31/2024";
         QTest::newRow("summary rows, Detalhe chosen after") << false << true << r << "  Detalhe"
-                                                            << "  Data Referência - 1/31/24";
+                                                            << "  Data Referência - 1/31/2024";
         QTest::newRow("detail rows, Resumo chosen after") << true << false << r << "  Resumo"
-                                                          << "  Data Referência - 1/31/24";
+                                                          << "  Data Referência - 1/31/2024";
         QTest::newRow("date changed after the query")
             << false << false << QDate(2024, 2, 15) << "  Resumo"
-            << "  Data Referência - 2/15/24";
+            << "  Data Referência - 2/15/2024";
     }
 
     void titleIsReadAtTheClick()
