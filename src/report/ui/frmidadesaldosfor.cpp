@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -31,7 +33,9 @@ frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
     : QDialog(parent), bd(database)
 {
     m_ui.setupUi(this);
-    m_chart = new AgeingChartPanel(this, m_ui.GrelhaGrupos, m_ui.Grelha);
+    m_chart = new AgeingChartPanel(this, m_ui.Grelha);
+    auto* chartKey = new QShortcut(ChartKey, this);
+    connect(chartKey, &QShortcut::activated, m_chart, &AgeingChartPanel::toggleByUser);
     m_progress = new QueryProgress(this);
 
     connect(m_ui.btCarga, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCarga_Click);
@@ -132,6 +136,7 @@ void frmIdadeSaldosFor::resizeEvent(QResizeEvent* event)
 // it was, and the buttons still follow the bottom edge.
 void frmIdadeSaldosFor::Form_Resize()
 {
+    m_chart->release();
     const double w = Twips::fromPixels(width());
     const double h = Twips::fromPixels(height());
 
@@ -143,10 +148,15 @@ void frmIdadeSaldosFor::Form_Resize()
                                  Twips::toPixels(gridHeight));
     }
 
+    // The filter area spans the window; its band scrolls when the window is
+    // narrower.
+    m_ui.filterArea->resize(width(), m_ui.filterArea->height());
+
     const int top = Twips::toPixels(h - 500);
     for (QPushButton* button :
          {m_ui.btSair, m_ui.btCancelar, m_ui.btImp, m_ui.PushButton1, m_ui.btExcel})
         button->move(button->x(), top);
+    m_chart->arrange();
 }
 
 // Escape does not close the report window (its result would be lost); the
@@ -237,6 +247,7 @@ void frmIdadeSaldosFor::showNoData()
 
 void frmIdadeSaldosFor::present(std::shared_ptr<Recordset> result)
 {
+    m_chart->release();
     Act_Lista();
     m_ui.Grelha->setDataSource(std::move(result));
     Act_Lista_Campos();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <algorithm>
 
 namespace {
@@ -135,16 +136,38 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     window->setAutoFillBackground(true);
     window->resize(Twips::size(18840, 8850));
 
-    setupLimites(window);
-    setupOpcoes(window);
-    setupCarteiras(window);
+    setupFilterArea(window);
+    setupLimites(filterBand);
+    setupOpcoes(filterBand);
+    setupCarteiras(filterBand);
     setupGrids(window);
     setupBottomButtons(window);
     setTabOrder();
 }
 
+// The band starts at the window's corner, so that the controls in it sit at
+// their designed places in the window until the band is scrolled; a control
+// that takes the focus is scrolled into view.
+void frmIdadeSaldosForUi::setupFilterArea(QDialog* window)
+{
+    filterArea = new QScrollArea(window);
+    filterArea->setObjectName(QStringLiteral("filterArea"));
+    filterArea->setFrameShape(QFrame::NoFrame);
+    filterArea->setFocusPolicy(Qt::NoFocus);
+    filterArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    filterArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    filterArea->setWidgetResizable(false);
+    filterArea->viewport()->setAutoFillBackground(false);
+    filterBand = new QWidget;
+    filterBand->setObjectName(QStringLiteral("filterBand"));
+    filterBand->resize(Twips::size(FilterBandWidth, FilterAreaHeight - 240));
+    filterArea->setWidget(filterBand);
+    filterBand->setAutoFillBackground(false);
+    place(filterArea, 0, 0, 18840, FilterAreaHeight);
+}
+
 // "Limites ": the reference date and the supplier range with its pick lists.
-void frmIdadeSaldosForUi::setupLimites(QDialog* window)
+void frmIdadeSaldosForUi::setupLimites(QWidget* window)
 {
     const QFont buttonFont = defaultButtonFont();
     GroupBox2 = groupBox(window, "GroupBox2", QStringLiteral("Limites "), 240, 45, 4395, 1575);
@@ -178,7 +201,7 @@ void frmIdadeSaldosForUi::setupLimites(QDialog* window)
 }
 
 // "Opções ": summary or detail, and the query button.
-void frmIdadeSaldosForUi::setupOpcoes(QDialog* window)
+void frmIdadeSaldosForUi::setupOpcoes(QWidget* window)
 {
     GroupBox1 = groupBox(window, "GroupBox1", QStringLiteral("Opções "), 5400, 45, 3315, 1575);
     const char* optionCaptions[] = {"Resumo", "Detalhe"};
@@ -203,7 +226,7 @@ void frmIdadeSaldosForUi::setupOpcoes(QDialog* window)
 }
 
 // "Carteiras ": six boxes in two columns, hidden until the load names them.
-void frmIdadeSaldosForUi::setupCarteiras(QDialog* window)
+void frmIdadeSaldosForUi::setupCarteiras(QWidget* window)
 {
     GroupBox3 = groupBox(window, "GroupBox3", QStringLiteral("Carteiras "), 9540, 45, 4995, 1575);
     const double checkTops[] = {300, 660, 1020};
@@ -220,7 +243,7 @@ void frmIdadeSaldosForUi::setupCarteiras(QDialog* window)
 // The group list, the result grid and the preview that takes its place.
 void frmIdadeSaldosForUi::setupGrids(QDialog* window)
 {
-    GrelhaGrupos = new GridView(window);
+    GrelhaGrupos = new GridView(filterBand);
     GrelhaGrupos->setObjectName(QStringLiteral("GrelhaGrupos"));
     place(GrelhaGrupos, 14940, 180, 3315, 1425);
     GrelhaGrupos->hide();
