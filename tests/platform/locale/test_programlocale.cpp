@@ -12,10 +12,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -80,6 +83,16 @@ private slots:
             {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
             {"QAbstractFileIconProvider", "Folder", "Pasta"},
             {"QPrintDialog", "Print to File (PDF)", "Imprimir para ficheiro (PDF)"},
+            // One spelling, the current one, in the edit menus of a field and
+            // a date, the spin arrows and the print range.
+            {"QLineEdit", "&Select All", "&Selecionar tudo"},
+            {"QAbstractSpinBox", "&Select All", "&Selecionar tudo"},
+            {"QAbstractSpinBox", "&Step up", "&Aumentar"},
+            {"QAbstractSpinBox", "Step &down", "&Diminuir"},
+            {"QPrintSettingsOutput", "Print range", "Seleção de páginas"},
+            // File errors in the program's messages.
+            {"QSaveFile", "Filename refers to a directory", "O nome do ficheiro é o de uma pasta"},
+            {"QIODevice", "No such file or directory", "O ficheiro ou a pasta não existe"},
         };
         for (const Text& t : texts)
             QTest::addRow("%s %s", t.context, t.source)
@@ -95,6 +108,18 @@ private slots:
         QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(),
                                              source.toUtf8().constData()),
                  translation);
+    }
+
+    // A field's edit menu in one spelling, the current one.
+    void fieldMenu()
+    {
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << withoutAccessKey(action->text().section(u'\t', 0, 0));
+        QVERIFY2(texts.contains(QStringLiteral("Selecionar tudo")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.contains(QStringLiteral("Apagar")), qPrintable(texts.join(u'|')));
     }
 
     void messageBoxButtons()
