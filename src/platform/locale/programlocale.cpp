@@ -105,7 +105,36 @@ QString catalogue(const QString& folder, const char* name)
     return QFileInfo::exists(path) ? path : QString();
 }
 
+// A locale name that names no language: the toolkit reads it as C.
+bool namesNoLocale(const QByteArray& name)
+{
+    return name.isEmpty() || name == "C" || name.startsWith("C.") || name == "POSIX";
+}
+
 } // namespace
+
+QByteArray environmentOverride(const std::function<QByteArray(const char*)>& variable)
+{
+    const QByteArray all = variable("LC_ALL");
+    if (!all.isEmpty())
+        return namesNoLocale(all) ? QByteArrayLiteral("pt_PT.UTF-8") : QByteArray();
+    const QByteArray lang = variable("LANG");
+    for (const char* category : {"LC_TIME", "LC_NUMERIC"}) {
+        const QByteArray name = variable(category);
+        if (!namesNoLocale(name.isEmpty() ? lang : name))
+            return {};
+    }
+    return QByteArrayLiteral("pt_PT.UTF-8");
+}
+
+void prepareEnvironment()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QByteArray value = environmentOverride([](const char* name) { return qgetenv(name); });
+    if (!value.isEmpty())
+        qputenv("LC_ALL", value);
+#endif
+}
 
 QLocale portuguese()
 {

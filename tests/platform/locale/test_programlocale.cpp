@@ -110,6 +110,37 @@ private slots:
                  translation);
     }
 
+    // LC_ALL is set to Portuguese only where the environment names no locale
+    // for dates and numbers.
+    void environmentOverride_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray pt = "pt_PT.UTF-8";
+        QTest::newRow("nothing set") << QStringList() << pt;
+        QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C", "LANG=pt_PT.UTF-8"} << pt;
+        QTest::newRow("LC_ALL=POSIX") << QStringList{"LC_ALL=POSIX"} << pt;
+        QTest::newRow("LANG=C.UTF-8") << QStringList{"LANG=C.UTF-8"} << pt;
+        QTest::newRow("LC_ALL=de_DE") << QStringList{"LC_ALL=de_DE.UTF-8"} << QByteArray();
+        QTest::newRow("LANG=en_GB") << QStringList{"LANG=en_GB.UTF-8"} << QByteArray();
+        QTest::newRow("LANG=C, LC_TIME=pt_PT")
+            << QStringList{"LANG=C", "LC_TIME=pt_PT.UTF-8"} << QByteArray();
+        QTest::newRow("LANG=C, LC_NUMERIC=C") << QStringList{"LANG=C", "LC_NUMERIC=C"} << pt;
+    }
+
+    void environmentOverride()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, expected);
+        const auto variable = [&](const char* name) {
+            for (const QString& entry : environment)
+                if (entry.section(u'=', 0, 0) == QLatin1String(name))
+                    return entry.section(u'=', 1).toUtf8();
+            return QByteArray();
+        };
+        QCOMPARE(ProgramLocale::environmentOverride(variable), expected);
+    }
+
     // A field's edit menu in one spelling, the current one.
     void fieldMenu()
     {
