@@ -100,7 +100,8 @@ void frmIdadeSaldosFor::loadPortfolios()
                             ? frmIdadeSaldosForUi::PortfolioToolTip
                             : frmIdadeSaldosForUi::PortfolioToolTip + u'\n' + names[k]);
         // A long description may take the room up to the next column of boxes
-        // (or the frame's edge) rather than be cut at the designed width.
+        // (or the frame's edge) rather than be cut at the designed width;
+        // longer still, the box draws it cut with "…".
         const int room = Twips::toPixels(k < 3 ? 2520 - 120 - 60 : 4995 - 2520 - 60);
         box->resize(std::clamp(box->sizeHint().width(), box->width(), room), box->height());
         box->show();

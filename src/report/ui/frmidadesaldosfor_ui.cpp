@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace {
@@ -31,6 +33,23 @@ protected:
     bool focusNextPrevChild(bool next) override
     {
         return QAbstractSpinBox::focusNextPrevChild(next);
+    }
+};
+
+// A portfolio box draws a caption too long for it cut with "…".
+class PortfolioBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = frmIdadeSaldosForUi::shownCaption(this);
+        painter.drawControl(QStyle::CE_CheckBox, option);
     }
 };
 
@@ -118,6 +137,16 @@ QLineEdit* inputField(QWidget* parent, const QString& objectName, const QString&
 }
 
 } // namespace
+
+QString frmIdadeSaldosForUi::shownCaption(const QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    return box->fontMetrics().elidedText(box->text(), Qt::ElideRight, contents.width(),
+                                         Qt::TextShowMnemonic);
+}
 
 QColor frmIdadeSaldosForUi::backgroundColour()
 {
@@ -231,7 +260,7 @@ void frmIdadeSaldosForUi::setupCarteiras(QWidget* window)
     GroupBox3 = groupBox(window, "GroupBox3", QStringLiteral("Carteiras "), 9540, 45, 4995, 1575);
     const double checkTops[] = {300, 660, 1020};
     for (int k = 0; k < 6; ++k) {
-        Check1[k] = new QCheckBox(QStringLiteral("Check1"), GroupBox3);
+        Check1[k] = new PortfolioBox(QStringLiteral("Check1"), GroupBox3);
         Check1[k]->setObjectName(QStringLiteral("Check1_%1").arg(k));
         Check1[k]->setToolTip(PortfolioToolTip);
         Check1[k]->setFont(verdana());

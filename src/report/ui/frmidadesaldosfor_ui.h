@@ -63,6 +63,9 @@ struct frmIdadeSaldosForUi
     QPushButton* PushButton1 = nullptr;
 
     void setupUi(QDialog* window);
+    // A portfolio box's caption as it is drawn: whole where it fits, else
+    // cut with "…" (the tooltip has the whole description).
+    static QString shownCaption(const QCheckBox* box);
     // The band's width and the area's height (twips).
     static constexpr double FilterBandWidth = 18375;
     static constexpr double FilterAreaHeight = 2160;

@@ -140,12 +140,14 @@ private slots:
     }
 
     // A long description widens its box into the free room, never over the
-    // next column of boxes; a short one keeps the designed size.
+    // next column of boxes; a short one keeps the designed size; one longer
+    // than the room is drawn cut with "…".
     void longPortfolioDescriptionsAreNotCut()
     {
-        auto bd = TestFixture::open(database(
-            "INSERT INTO Carteira VALUES (1, 'Fornecedores Estrangeiros Diversos', -1),"
-            " (2, 'A', -1), (3, 'B', -1), (4, 'Fornecedores Nacionais Diversos', -1);"));
+        auto bd = TestFixture::open(
+            database("INSERT INTO Carteira VALUES (1, 'Fornecedores Estrangeiros Diversos', -1),"
+                     " (2, 'A', -1), (3, 'B', -1), (4, 'Fornecedores Nacionais Diversos', -1),"
+                     " (5, 'Fornecedores Estrangeiros de Países Fora da União Europeia', -1);"));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         const frmIdadeSaldosForUi& ui = w.ui();
@@ -159,7 +161,14 @@ private slots:
         QCOMPARE(ui.Check1[0]->toolTip(),
                  QStringLiteral("Carteira.\nFornecedores Estrangeiros Diversos"));
         QCOMPARE(ui.Check1[1]->toolTip(), QStringLiteral("Carteira.\nA"));
-        QCOMPARE(ui.Check1[4]->toolTip(), QStringLiteral("Carteira."));
+        QCOMPARE(ui.Check1[5]->toolTip(), QStringLiteral("Carteira."));
+
+        QCOMPARE(frmIdadeSaldosForUi::shownCaption(ui.Check1[1]), QStringLiteral("A"));
+        const QString cut = frmIdadeSaldosForUi::shownCaption(ui.Check1[4]);
+        QVERIFY2(cut.endsWith(QChar(0x2026)) && cut.size() > 10, qPrintable(cut));
+        QVERIFY(ui.Check1[4]->text().startsWith(cut.chopped(1)));
+        QVERIFY(ui.Check1[4]->geometry().right() < ui.GroupBox3->width());
+        QCOMPARE(ui.Check1[4]->toolTip(), QStringLiteral("Carteira.\n") + ui.Check1[4]->text());
     }
 
     void loadFillsPortfolioBoxes_data()
