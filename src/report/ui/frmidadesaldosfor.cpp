@@ -15,6 +15,7 @@
 #include "shell/ui/exportaexcel.h"
 #include "shell/ui/tools.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -37,6 +38,17 @@ frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
     auto* chartKey = new QShortcut(ChartKey, this);
     connect(chartKey, &QShortcut::activated, m_chart, &AgeingChartPanel::toggleByUser);
     m_progress = new QueryProgress(this);
+    // The focus may come into the filter area from outside it (Tab from
+    // "&Excel" to the group list, a click, a shortcut): the whole control is
+    // brought into view, the group list with its "Sel" column too.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !m_ui.filterBand->isAncestorOf(now))
+            return;
+        const QRect r(now->mapTo(m_ui.filterBand, QPoint(0, 0)), now->size());
+        // Its far corner, then its near one, which wins where it is too wide.
+        m_ui.filterArea->ensureVisible(r.right() + 1, r.bottom() + 1, 0, 0);
+        m_ui.filterArea->ensureVisible(r.left(), r.top(), 0, 0);
+    });
 
     connect(m_ui.btCarga, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCarga_Click);
     connect(m_ui.btCancelar, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCancelar_Click);
@@ -75,6 +87,7 @@ void frmIdadeSaldosFor::Form_Load()
 {
     loadPortfolios();
     loadGroupList();
+    m_ui.fitFilterBand();
     setWindowState(windowState() | Qt::WindowMaximized);
     LimparForm();
 }

@@ -189,10 +189,17 @@ void frmIdadeSaldosForUi::setupFilterArea(QDialog* window)
     filterArea->viewport()->setAutoFillBackground(false);
     filterBand = new QWidget;
     filterBand->setObjectName(QStringLiteral("filterBand"));
-    filterBand->resize(Twips::size(FilterBandWidth, FilterAreaHeight - 240));
+    // Room for the load to widen the group list; fitFilterBand() then trims.
+    filterBand->resize(Twips::size(2 * FilterBandWidth, FilterAreaHeight - 240));
     filterArea->setWidget(filterBand);
     filterBand->setAutoFillBackground(false);
     place(filterArea, 0, 0, 18840, FilterAreaHeight);
+}
+
+void frmIdadeSaldosForUi::fitFilterBand()
+{
+    const int right = filterBand->childrenRect().right() + 1 + Twips::toPixels(120);
+    filterBand->resize(std::max(Twips::toPixels(FilterBandWidth), right), filterBand->height());
 }
 
 // "Limites ": the reference date and the supplier range with its pick lists.

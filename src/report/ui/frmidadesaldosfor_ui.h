@@ -66,7 +66,9 @@ struct frmIdadeSaldosForUi
     // A portfolio box's caption as it is drawn: whole where it fits, else
     // cut with "…" (the tooltip has the whole description).
     static QString shownCaption(const QCheckBox* box);
-    // The band's width and the area's height (twips).
+    // The band as wide as its controls, once the load has sized them.
+    void fitFilterBand();
+    // The band's least width and the area's height (twips).
     static constexpr double FilterBandWidth = 18375;
     static constexpr double FilterAreaHeight = 2160;
 

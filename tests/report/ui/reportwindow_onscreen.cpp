@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,13 +96,25 @@ int main(int argc, char** argv)
             controls.append(box);
     const QRect viewport(ui.filterArea->viewport()->mapTo(&w, QPoint(0, 0)),
                          ui.filterArea->viewport()->size());
+    w.activateWindow();
+    settle(200);
     for (QWidget* control : controls) {
-        ui.filterArea->ensureWidgetVisible(control, 0, 0);
+        // As the keyboard or a click brings it there.
+        control->setFocus(Qt::TabFocusReason);
         settle(20);
         const QRect r(control->mapTo(&w, QPoint(0, 0)), control->size());
         const bool reachable = !control->isHidden() && viewport.contains(r) &&
                                screen.contains(QRect(w.mapToGlobal(r.topLeft()), r.size()));
         print(QStringLiteral("control %1 reachable %2").arg(control->objectName()).arg(reachable));
     }
+    // The group list's last column, the ticks, shows whole.
+    const GridView& groups = *ui.GrelhaGrupos;
+    int lastColumn = groups.header()->count() - 1;
+    while (lastColumn > 0 && groups.header()->isSectionHidden(lastColumn))
+        --lastColumn;
+    print(QStringLiteral("control SelColumn reachable %1")
+              .arg(groups.header()->sectionViewportPosition(lastColumn) +
+                       groups.header()->sectionSize(lastColumn) <=
+                   groups.viewport()->width()));
     return 0;
 }

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -353,6 +355,49 @@ private slots:
                  (QStringList{"DTPicker1", "campo_0", "campo_1", "Option1_0", "btLista_0",
                               "btLista_1", "btSair", "Check1_0", "Check1_1", "Check1_2", "Check1_3",
                               "btCancelar", "btImp", "btCarga", "GrelhaGrupos"}));
+    }
+
+    // In a window narrower than the filter area, Tab brings each control of
+    // the area it lands on into view, the group list last (from "&Excel",
+    // which a result enables, outside the area).
+    void tabScrollsTheFilterAreaToTheFocus()
+    {
+        auto bd = TestFixture::open(database(FourPortfolios + Groups));
+        frmIdadeSaldosFor w(*bd);
+        w.Form_Load();
+        w.showNormal();
+        w.resize(800, 600);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const frmIdadeSaldosForUi& ui = w.ui();
+        QVERIFY(ui.GrelhaGrupos->geometry().right() > w.width());
+        ui.btExcel->setEnabled(true);
+        ui.DTPicker1->setFocus();
+        const QWidget* viewport = ui.filterArea->viewport();
+        QStringList reached;
+        QString beforeGroups;
+        for (int i = 0; i < 15; ++i) {
+            const QString previous = focusName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (!ui.filterBand->isAncestorOf(focus))
+                continue;
+            const QRect r(focus->mapTo(viewport, QPoint(0, 0)), focus->size());
+            QVERIFY2(
+                viewport->rect().contains(r),
+                qPrintable(focusName() + QStringLiteral(" %1 %2,%3 %4x%5 scroll %6")
+                                             .arg(focus->metaObject()->className())
+                                             .arg(r.x())
+                                             .arg(r.y())
+                                             .arg(r.width())
+                                             .arg(r.height())
+                                             .arg(ui.filterArea->horizontalScrollBar()->value())));
+            reached << focusName();
+            if (focus == ui.GrelhaGrupos)
+                beforeGroups = previous;
+        }
+        QCOMPARE(reached.last(), QStringLiteral("GrelhaGrupos"));
+        QCOMPARE(beforeGroups, QStringLiteral("btExcel"));
+        QVERIFY2(reached.contains(QStringLiteral("campo_0")), qPrintable(reached.join(u' ')));
     }
 
     void enterInAFieldDoesNothing_data()

@@ -70,7 +70,7 @@ private slots:
             }
         }
         QCOMPARE(charts, 2);
-        QVERIFY(controls >= 9);
+        QVERIFY(controls >= 10);
     }
 };
 
