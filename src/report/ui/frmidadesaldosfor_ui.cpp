@@ -203,10 +203,10 @@ void frmIdadeSaldosForUi::fitFilterBand()
 }
 
 // "Limites ": the reference date and the supplier range with its pick lists.
-void frmIdadeSaldosForUi::setupLimites(QWidget* window)
+void frmIdadeSaldosForUi::setupLimites(QWidget* band)
 {
     const QFont buttonFont = defaultButtonFont();
-    GroupBox2 = groupBox(window, "GroupBox2", QStringLiteral("Limites "), 240, 45, 4395, 1575);
+    GroupBox2 = groupBox(band, "GroupBox2", QStringLiteral("Limites "), 240, 45, 4395, 1575);
     Label2[5] = label(GroupBox2, QStringLiteral("Label2_5"), QStringLiteral("Data Referência"), 180,
                       240, 1410, 195);
     DTPicker1 = new DatePicker(GroupBox2);
@@ -237,9 +237,9 @@ void frmIdadeSaldosForUi::setupLimites(QWidget* window)
 }
 
 // "Opções ": summary or detail, and the query button.
-void frmIdadeSaldosForUi::setupOpcoes(QWidget* window)
+void frmIdadeSaldosForUi::setupOpcoes(QWidget* band)
 {
-    GroupBox1 = groupBox(window, "GroupBox1", QStringLiteral("Opções "), 5400, 45, 3315, 1575);
+    GroupBox1 = groupBox(band, "GroupBox1", QStringLiteral("Opções "), 5400, 45, 3315, 1575);
     const char* optionCaptions[] = {"Resumo", "Detalhe"};
     for (int i = 0; i < 2; ++i) {
         Option1[i] = new QRadioButton(QString::fromUtf8(optionCaptions[i]), GroupBox1);
@@ -262,9 +262,9 @@ void frmIdadeSaldosForUi::setupOpcoes(QWidget* window)
 }
 
 // "Carteiras ": six boxes in two columns, hidden until the load names them.
-void frmIdadeSaldosForUi::setupCarteiras(QWidget* window)
+void frmIdadeSaldosForUi::setupCarteiras(QWidget* band)
 {
-    GroupBox3 = groupBox(window, "GroupBox3", QStringLiteral("Carteiras "), 9540, 45, 4995, 1575);
+    GroupBox3 = groupBox(band, "GroupBox3", QStringLiteral("Carteiras "), 9540, 45, 4995, 1575);
     const double checkTops[] = {300, 660, 1020};
     for (int k = 0; k < 6; ++k) {
         Check1[k] = new PortfolioBox(QStringLiteral("Check1"), GroupBox3);

@@ -37,8 +37,8 @@ void frmIdadeSaldosFor::loadGroupList()
     // Our frame and scroll bar take room the designed width does not leave:
     // widen the list to the right, so that the tick column shows whole.
     GridView& list = *m_ui.GrelhaGrupos;
-    const int needed = Twips::toPixels(list.visibleColumnsWidth()) + 2 * list.frameWidth() +
-                       list.verticalScrollBar()->sizeHint().width();
+    const int needed = Twips::toPixels(list.visibleColumnsWidth()) + 2 * list.frameWidth()
+                       + list.verticalScrollBar()->sizeHint().width();
     list.resize(std::max(list.width(), needed), list.height());
     m_ui.GrelhaGrupos->show();
 }
