@@ -25,13 +25,12 @@ int main(int argc, char* argv[])
         return 1;
     }
 #endif
+    ProgramLocale::prepareEnvironment();
     QApplication app(argc, argv);
     ProgramLocale::apply(app);
     QApplication::setOrganizationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovalune.svg")));
-    return runProgram(app, [](frmMain& window) {
-        window.setReportWindowOpener(openReportWindow);
-    });
+    return runProgram(app, [](frmMain& window) { window.setReportWindowOpener(openReportWindow); });
 }

@@ -218,6 +218,12 @@ void TestLookup::choose_data()
     QTest::newRow("filter on the name") << "TÊXTEIS"
                                         << "enter"
                                         << "F003";
+    QTest::newRow("filter without accents") << "texteis do ave"
+                                            << "enter"
+                                            << "F003";
+    QTest::newRow("accent typed, none in the name") << "álfa"
+                                                    << "enter"
+                                                    << "F001";
     QTest::newRow("filter on the code") << "f01"
                                         << "enter"
                                         << "F010";
