@@ -150,14 +150,22 @@ bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
 
 bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
 {
-    return runReport<SummaryRows>(bd, request, sink, &summaryStatement, &scanSummary,
-                                  &readSummaryQuery);
+    return runReport<SummaryRows>(
+        bd, request, sink, &summaryStatement,
+        [](BaseDados& b, const AgeingRequest& r, SummaryRows& rows) {
+            return scanSummary(b, r, rows);
+        },
+        &readSummaryQuery);
 }
 
 bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
 {
-    return runReport<DetailRows>(bd, request, sink, &detailStatement, &scanDetail,
-                                 &readDetailQuery);
+    return runReport<DetailRows>(
+        bd, request, sink, &detailStatement,
+        [](BaseDados& b, const AgeingRequest& r, DetailRows& rows) {
+            return scanDetail(b, r, rows);
+        },
+        &readDetailQuery);
 }
 
 std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& request)
