@@ -30,7 +30,6 @@ namespace {
 // Columns of the document statement, the detail's last four included.
 enum DocumentColumn
 {
-    RowId,
     Terceiro,
     Debcred,
     VlPenesc,
@@ -120,8 +119,7 @@ SqlText supplierStatement(const AgeingRequest& request, const CodeRange& range)
 
 SqlText documentStatement(const AgeingRequest& request, bool detail, const CodeRange& range)
 {
-    SqlText sql(QStringLiteral("select p.rowid, p.TERCEIRO, p.debcred, p.VlPENESC, p.VLTIT, "
-                               "p.DataVenc"));
+    SqlText sql(QStringLiteral("select p.TERCEIRO, p.debcred, p.VlPENESC, p.VLTIT, p.DataVenc"));
     if (detail)
         sql.fixed(QStringLiteral(", p.TpDoc, p.SERIE, p.NNUMDOC, p.DataDoc"));
     sql.fixed(QStringLiteral(" from PENDENTE as p where p.TPTERC=1 and "));
@@ -138,7 +136,8 @@ class Scan
 {
 public:
     Scan(BaseDados& bd, const AgeingRequest& request, bool detail, const CodeRange& range)
-        : m_bd(bd), m_detail(detail), m_suppliers(bd, supplierStatement(request, range)),
+        : m_bd(bd), m_request(request), m_range(range), m_detail(detail),
+          m_suppliers(bd, supplierStatement(request, range)),
           m_documents(bd, documentStatement(request, detail, range)),
           m_reference(NaiveDateTime::daysFromCivil(request.referenceDate.year(),
                                                    request.referenceDate.month(),
@@ -242,7 +241,8 @@ private:
         m_bucket = -1;
         if (m_documents.type(DataVenc) != SqliteQuery::Type::Null) {
             const NaiveDateTime::Parts due = dateOf(DataVenc, QStringLiteral("DataVenc"));
-            m_dueMsecs = NaiveDateTime::msecsSinceEpoch(due);
+            if (m_detail)
+                m_dueMsecs = NaiveDateTime::msecsSinceEpoch(due);
             m_bucket = bucketIndexForDays(
                 int(m_reference - NaiveDateTime::daysFromCivil(due.year, due.month, due.day)));
         }
@@ -313,8 +313,8 @@ private:
         const QByteArray value = m_documents.text(column).toByteArray();
         const QByteArray supplier = m_documents.text(Terceiro).toByteArray();
         QByteArray document;
-        const bool hasDocument = m_detail ? documentId(m_documents, TpDoc, document)
-                                          : documentIdOf(m_documents.integer(RowId), document);
+        const bool hasDocument =
+            m_detail ? documentId(m_documents, TpDoc, document) : documentIdOfCurrentRow(document);
         return AppError(
             AppError::TypeMismatch,
             QStringLiteral("O valor %1 da coluna PENDENTE.%2 %3 (fornecedor %4, "
@@ -323,16 +323,21 @@ private:
                      hasDocument ? quotedValue(document) : QStringLiteral("sem identificação")));
     }
 
-    // The identifier of the document of a PENDENTE row, for a message.
-    bool documentIdOf(qint64 rowId, QByteArray& out)
+    // The identifier of the document of the summary's current row, for a
+    // message: the same rows read again with the detail's columns, which
+    // come in the same order (the same conditions, the same index).
+    bool documentIdOfCurrentRow(QByteArray& out)
     {
-        SqliteQuery q(m_bd, SqlText(QStringLiteral("select p.TpDoc, p.SERIE, p.NNUMDOC from "
-                                                   "PENDENTE as p where p.rowid=") +
-                                    QString::number(rowId)));
-        return q.next() && documentId(q, 0, out);
+        SqliteQuery q(m_bd, documentStatement(m_request, true, m_range));
+        for (qint64 i = 0; i < m_rowsRead; ++i)
+            if (!q.next())
+                return false;
+        return documentId(q, TpDoc, out);
     }
 
     BaseDados& m_bd;
+    const AgeingRequest& m_request;
+    const CodeRange m_range;
     const bool m_detail;
     SqliteQuery m_suppliers;
     SqliteQuery m_documents;
