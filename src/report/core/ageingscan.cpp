@@ -15,6 +15,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
@@ -143,6 +144,8 @@ public:
                                                    request.referenceDate.month(),
                                                    request.referenceDate.day()))
     {
+        for (int d = -DaySpan; d <= DaySpan; ++d)
+            m_bucketOfDays[size_t(d + DaySpan)] = qint8(bucketIndexForDays(d));
         m_bd.reportRowsRead(0);
         m_haveSupplier = m_suppliers.next();
     }
@@ -204,6 +207,14 @@ private:
         ++m_run;
     }
 
+    // The bucket of a day difference, from a table over the days most due
+    // dates are away from the reference.
+    int bucketOfDays(qint64 days) const
+    {
+        return days >= -DaySpan && days <= DaySpan ? m_bucketOfDays[size_t(days + DaySpan)]
+                                                   : bucketIndexForDays(int(days));
+    }
+
     // VLTIT = 0, read as the amount it is.
     bool vltitIsZero()
     {
@@ -243,8 +254,8 @@ private:
             const NaiveDateTime::Parts due = dateOf(DataVenc, QStringLiteral("DataVenc"));
             if (m_detail)
                 m_dueMsecs = NaiveDateTime::msecsSinceEpoch(due);
-            m_bucket = bucketIndexForDays(
-                int(m_reference - NaiveDateTime::daysFromCivil(due.year, due.month, due.day)));
+            m_bucket = bucketOfDays(m_reference -
+                                    NaiveDateTime::daysFromCivil(due.year, due.month, due.day));
         }
         if (m_detail) {
             m_hasDocumentDate = m_documents.type(DataDoc) != SqliteQuery::Type::Null;
@@ -342,6 +353,8 @@ private:
     SqliteQuery m_suppliers;
     SqliteQuery m_documents;
     const qint64 m_reference; // the reference date, in days since 1970-01-01
+    static constexpr int DaySpan = 1100;
+    std::array<qint8, 2 * DaySpan + 1> m_bucketOfDays;
     qint64 m_rowsRead = 0;
 
     bool m_haveSupplier = false;
