@@ -869,7 +869,10 @@ bool scanInParts(BaseDados& bd, const AgeingRequest& request, Rows& rows,
     const QString file = workers > 1 ? SqliteCatalogue::databaseFile(bd) : QString();
     std::vector<CodeRange> parts;
     if (!file.isEmpty())
-        parts = codeParts(bd, request, std::max(1, options.suppliersPerPart));
+        parts = codeParts(bd, request,
+                          options.suppliersPerPart > 0 ? options.suppliersPerPart
+                          : detail                     ? 32
+                                                       : 256);
     if (parts.size() <= 1) {
         if constexpr (detail)
             return detailPart(bd, request, CodeRange{}, rows);

@@ -55,7 +55,9 @@ int scanWorkers();
 struct ScanOptions
 {
     int workers = 0; // 0: scanWorkers()
-    int suppliersPerPart = 32;
+    // 0: 32 for the detail, whose parts hold document lines, 256 for the
+    // summary, whose parts hold a row per supplier.
+    int suppliersPerPart = 0;
 };
 
 // The query rows handed to the row loop, which the caller finishes. False
