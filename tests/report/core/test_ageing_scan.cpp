@@ -355,6 +355,45 @@ private slots:
         }
     }
 
+    // Of two bad values in different parts, the one of the first supplier
+    // in code order is the error, whichever worker meets it first, and the
+    // rows before it have reached the row loop as from one connection.
+    void errorsInParts()
+    {
+        const QString path = TestFixture::createWith(
+            m_dir.filePath(QStringLiteral("bad.sqlite")),
+            generatedRows(7, 160, 3000) +
+                "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc, "
+                "DataVenc, VlPENESC, VLTIT, TpCNT) VALUES ('S120', 1, 2, 'FT', 9, 901, "
+                "'2023-07-01', '2024-01-26', 'x', 0, 1), ('s062', 1, 2, 'FT', 9, 902, "
+                "'2023-07-01', '31/01/2024', 5, 0, 1);\n");
+        std::unique_ptr<BaseDados> bd = TestFixture::open(path);
+        const AgeingRequest request =
+            requestFor(QString(), QStringLiteral("zzzzzzz"), {}, QStringLiteral("*"));
+        for (bool detail : {false, true}) {
+            auto failure = [&](const ScanOptions& options) {
+                Recordset scanned = resultLayout(detail);
+                RecordsetSink sink(scanned);
+                try {
+                    if (detail) {
+                        DetailRows rows(sink);
+                        scanDetail(*bd, request, rows, options);
+                    } else {
+                        SummaryRows rows(sink);
+                        scanSummary(*bd, request, rows, options);
+                    }
+                } catch (const AppError& e) {
+                    return e.description() + u' ' + QString::number(scanned.RecordCount());
+                }
+                return QString();
+            };
+            const QString one = failure(ScanOptions{1, 1});
+            QVERIFY2(one.contains(QLatin1String("\"s062\"")), qPrintable(one));
+            for (const ScanOptions options : {ScanOptions{4, 1}, ScanOptions{3, 5}})
+                QCOMPARE(failure(options), one);
+        }
+    }
+
     // The connection's monitor hears the rows of every worker and stops
     // them all; the connection is usable afterwards.
     void partsStoppedTogether()
