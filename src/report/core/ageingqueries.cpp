@@ -137,10 +137,11 @@ bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
         if (!scan(bd, request, rows))
             return false;
     } else {
-        Recordset query = bd.AbrirRecordset(statement(request, nullptr));
-        if (query.RecordCount() <= 0)
+        // The rows read as the server sends them, a few thousand at a time.
+        constexpr qsizetype Batch = 4096;
+        if (bd.stream(statement(request, nullptr), Batch,
+                      [&](Recordset& query) { read(query, rows); }) == 0)
             return false;
-        read(query, rows);
     }
     rows.finish();
     return true;
