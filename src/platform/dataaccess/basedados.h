@@ -28,7 +28,8 @@ public:
 };
 
 // The program's one database connection. Statements return fully fetched,
-// in-memory recordsets; the connection only ever reads.
+// in-memory recordsets, or hand them over in batches as they are fetched
+// (stream); the connection only ever reads.
 //
 // Engines: "sqlite" (a file opened read-only) and "sqlserver" (ODBC, with a
 // login timeout so that a silent server fails instead of hanging).
