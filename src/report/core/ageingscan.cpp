@@ -10,16 +10,17 @@
 
 #include "platform/dataaccess/connectionstring.h"
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -737,10 +738,10 @@ public:
     ~PartReaders()
     {
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock lock(m_mutex);
             m_stop = true;
             m_stopping = true;
-            m_changed.wakeAll();
+            m_changed.notify_all();
         }
         for (auto& t : m_threads)
             t->wait();
@@ -754,12 +755,12 @@ public:
         for (size_t k = 0; k < m_parts.size(); ++k) {
             Part& part = m_parts[k];
             {
-                QMutexLocker lock(&m_mutex);
+                std::unique_lock lock(m_mutex);
                 while (!part.done) {
-                    m_changed.wait(&m_mutex, 50);
+                    m_changed.wait_for(lock, std::chrono::milliseconds(50));
                     lock.unlock();
                     bd.reportRowsRead(m_rowsRead.load());
-                    lock.relock();
+                    lock.lock();
                 }
             }
             // The rows before an error reach the row loop first, as they
@@ -769,9 +770,9 @@ public:
                 std::rethrow_exception(part.error);
             any = any || part.any;
             part.rows.release();
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock lock(m_mutex);
             m_taken = k + 1;
-            m_changed.wakeAll();
+            m_changed.notify_all();
         }
         bd.reportRowsRead(m_rowsRead.load());
         return any;
@@ -823,9 +824,9 @@ private:
         for (;;) {
             size_t k = 0;
             {
-                QMutexLocker lock(&m_mutex);
+                std::unique_lock lock(m_mutex);
                 while (!m_stop && m_next < m_parts.size() && m_next >= m_taken + m_ahead)
-                    m_changed.wait(&m_mutex);
+                    m_changed.wait(lock);
                 if (m_stop || m_next >= m_parts.size())
                     return;
                 k = m_next++;
@@ -839,9 +840,9 @@ private:
             } catch (...) {
                 part.error = std::current_exception();
             }
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock lock(m_mutex);
             part.done = true;
-            m_changed.wakeAll();
+            m_changed.notify_all();
         }
     }
 
@@ -851,8 +852,8 @@ private:
     std::vector<Part> m_parts;
     const size_t m_ahead;
     std::vector<std::unique_ptr<QThread>> m_threads;
-    QMutex m_mutex;
-    QWaitCondition m_changed;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
     size_t m_next = 0;  // the next part a worker takes
     size_t m_taken = 0; // parts the row loop has taken
     bool m_stop = false;
