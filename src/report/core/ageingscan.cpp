@@ -23,6 +23,7 @@
 #include <mutex>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ageing {
@@ -336,15 +337,25 @@ private:
     }
 
     // The identifier of the document of the summary's current row, for a
-    // message: the same rows read again with the detail's columns, which
-    // come in the same order (the same conditions, the same index).
+    // message: the rows read again with the detail's columns, the document
+    // of the first one that holds the same values (the same row, or one that
+    // holds the bad value just as well).
     bool documentIdOfCurrentRow(QByteArray& out)
     {
+        const int columns[] = {Terceiro, Debcred, VlPenesc, VlTit, DataVenc};
+        std::vector<std::pair<SqliteQuery::Type, QByteArray>> current;
+        for (int c : columns)
+            current.emplace_back(m_documents.type(c), m_documents.text(c).toByteArray());
         SqliteQuery q(m_bd, documentStatement(m_request, true, m_range));
-        for (qint64 i = 0; i < m_rowsRead; ++i)
-            if (!q.next())
-                return false;
-        return documentId(q, TpDoc, out);
+        while (q.next()) {
+            bool same = true;
+            for (size_t i = 0; same && i < current.size(); ++i)
+                same = q.type(columns[i]) == current[i].first &&
+                       q.text(columns[i]) == QByteArrayView(current[i].second);
+            if (same)
+                return documentId(q, TpDoc, out);
+        }
+        return false;
     }
 
     BaseDados& m_bd;
