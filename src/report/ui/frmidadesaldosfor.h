@@ -3,8 +3,8 @@
 #include "report/ui/frmidadesaldosfor_ui.h"
 
 #include "platform/viewer/gridprintsettings.h"
-#include "report/core/ageingfilters.h"
-#include "report/core/ageingqueries.h"
+#include "report/model/ageingfilters.h"
+#include "report/source/ageingqueries.h"
 
 #include <QDialog>
 #include <QKeySequence>

@@ -4,11 +4,12 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetgrid.h"
-#include "report/core/ageingchart.h"
-#include "report/core/ageingchartpainter.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/reportprint.h"
-#include "report/core/resultgridlayout.h"
+#include "report/chart/ageingchart.h"
+#include "report/output/chartsheet.h"
+#include "report/chart/ageingchartpainter.h"
+#include "report/source/ageingqueries.h"
+#include "report/output/reportprint.h"
+#include "report/output/resultgridlayout.h"
 #include "support/testfixture.h"
 
 #include <QImage>

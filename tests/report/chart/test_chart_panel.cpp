@@ -4,7 +4,7 @@
 
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridview.h"
-#include "report/core/reportprint.h"
+#include "report/output/reportprint.h"
 #include "report/ui/ageingchartpanel.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "report/ui/windowtestsupport.h"

@@ -6,8 +6,8 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/recordset.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
+#include "report/source/ageingqueries.h"
+#include "report/model/ageingrecordsets.h"
 #include "support/testfixture.h"
 
 #include <QFile>

@@ -1,9 +1,10 @@
 // The two reports run on the hand-worked fixture (tests/support/testfixture.h).
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
+#include "report/model/ageingbuckets.h"
+#include "report/source/ageingqueries.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/rows/queryrows.h"
 #include "support/fixturegroups.h"
 #include "support/testfixture.h"
 

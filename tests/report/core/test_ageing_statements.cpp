@@ -1,7 +1,7 @@
 #include "platform/dataaccess/apperror.h"
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingfilters.h"
-#include "report/core/ageingqueries.h"
+#include "report/model/ageingbuckets.h"
+#include "report/model/ageingfilters.h"
+#include "report/source/ageingqueries.h"
 #include "support/fixturegroups.h"
 #include "support/goldenfile.h"
 

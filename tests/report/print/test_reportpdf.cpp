@@ -1,6 +1,6 @@
 // tovalune-report --saida FILE.pdf: the printed pages of the report, headless.
 #include "platform/locale/programlocale.h"
-#include "report/core/reportprint.h"
+#include "report/output/reportprint.h"
 #include "support/pdftext.h"
 #include "support/reporttool.h"
 #include "support/testfixture.h"

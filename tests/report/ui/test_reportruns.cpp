@@ -6,7 +6,7 @@
 #include "platform/grid/gridcontent.h"
 #include "platform/grid/gridview.h"
 #include "platform/units/twips.h"
-#include "report/core/ageingqueries.h"
+#include "report/source/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "support/testfixture.h"
 #include "windowtestsupport.h"

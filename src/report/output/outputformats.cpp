@@ -1,0 +1,181 @@
+#include "report/output/outputformats.h"
+
+#include "report/output/csvwriter.h"
+#include "report/output/rowlimitsink.h"
+#include "report/output/xlsxreportwriter.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/spreadsheet/biff8workbook.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
+#include "platform/spreadsheet/spreadsheetgrid.h"
+#include "platform/spreadsheet/xlsxworkbook.h"
+#include "platform/viewer/gridpdf.h"
+#include "report/chart/ageingchart.h"
+#include "report/output/chartsheet.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/model/ageingresult.h"
+#include "report/output/reportprint.h"
+#include "report/output/resultgridlayout.h"
+
+#include <QSaveFile>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The rows written as they arrive.
+bool writeCsvFile(const ReportJob& job, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw MessageText::fileError(QStringLiteral("Não foi possível criar"), file);
+    CsvWriter writer(file, layoutFieldNames(job.detail));
+    if (!job.run(writer))
+        return false;
+    writer.finish();
+    if (!file.commit())
+        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
+    return true;
+}
+
+// The whole result, for the writers that lay it out as the report window's
+// grid does; null when the query has no rows.
+std::shared_ptr<Recordset> heldResult(const ReportJob& job)
+{
+    return Ageing::holdRows(job.detail, job.run);
+}
+
+// The result grid as the report window sets it up, over the result.
+void setUpResultGrid(GridModel& grid, std::shared_ptr<Recordset> result, bool detail)
+{
+    grid.setDataSource(std::move(result));
+    grid.columns().reset();
+    Ageing::setUpResultColumns(grid, detail);
+}
+
+// The pages the print preview shows, written to a PDF file.
+bool writePdfFile(const ReportJob& job, const QString& path)
+{
+    auto result = heldResult(job);
+    if (!result)
+        return false;
+    GridModel grid;
+    setUpResultGrid(grid, std::move(result), job.detail);
+    writeGridPdf(grid, ReportPrint::settings(!job.detail, job.request.referenceDate), path);
+    return true;
+}
+
+AppError exportFailure(const AppError& e)
+{
+    return AppError(e.number(), SpreadsheetExport::FailureText + u' ' + e.description());
+}
+
+// The workbook of the report window's Excel export, from the held result,
+// with the summary's chart sheet in a .xlsx. The sheet's own limit applies,
+// not the window's: a .xls sheet holds 65,536 rows, a .xlsx sheet 1,048,576.
+// A result with more rows than that is refused at the row that passes it.
+bool writeHeldWorkbook(const ReportJob& job, const QString& path)
+{
+    const bool xlsx = SpreadsheetExport::isXlsxPath(path);
+    const int maxRows = xlsx ? XlsxWorkbook::MaxRows : Biff8Workbook::MaxRows;
+    const QString tooMany = xlsx ? XlsxReportWriter::tooManyRowsMessage(maxRows)
+                                 : SpreadsheetGrid::tooManyRowsMessage(
+                                       QStringLiteral("mais de %1").arg(maxRows), maxRows);
+    std::shared_ptr<Recordset> result;
+    try {
+        result = Ageing::holdRows(job.detail, [&](Ageing::ResultSink& sink) {
+            RowLimitSink limited(sink, maxRows, tooMany);
+            return job.run(limited);
+        });
+    } catch (const RowLimitSink::Refused& refused) {
+        throw exportFailure(refused.error);
+    }
+    if (!result)
+        return false;
+    GridModel grid;
+    setUpResultGrid(grid, std::move(result), job.detail);
+    try {
+        SpreadsheetExport::write(
+            grid, path,
+            Ageing::workbookCharts(grid,
+                                   ReportPrint::pageTitle(!job.detail, job.request.referenceDate)));
+    } catch (const AppError& e) {
+        throw exportFailure(e);
+    }
+    return true;
+}
+
+// The summary's chart sheet over the TOTAL row of a streamed sheet, which
+// holds the heading and then one row per data row (the summary has no groups).
+void addSummaryChart(XlsxWorkbook& book, const XlsxReportWriter& writer, const ReportJob& job)
+{
+    const int totalRow =
+        SpreadsheetGrid::sheetRow(Ageing::summaryTotalRow(writer.rowsWritten() - 1));
+    for (const ColumnChartSheet& chart :
+         Ageing::workbookCharts(writer.columns(), totalRow,
+                                ReportPrint::pageTitle(!job.detail, job.request.referenceDate)))
+        book.addColumnChartSheet(chart);
+}
+
+// The same .xlsx workbook written as the rows arrive, in constant memory.
+bool writeXlsxFile(const ReportJob& job, const QString& path)
+{
+    std::optional<AppError> queryError;
+    try {
+        return SpreadsheetExport::writeXlsx(path, [&](XlsxWorkbook& book) {
+            std::optional<XlsxReportWriter> writer;
+            try {
+                writer.emplace(book, job.detail);
+                if (!job.run(*writer))
+                    return false;
+                writer->finish();
+                if (!job.detail)
+                    addSummaryChart(book, *writer, job);
+                return true;
+            } catch (const XlsxReportWriter::SheetFailure& failure) {
+                throw failure.error;
+            } catch (const AppError& e) {
+                queryError = e;
+                throw;
+            }
+        });
+    } catch (const XlsxReportWriter::GroupOrderBroken&) {
+        return writeHeldWorkbook(job, path);
+    } catch (const AppError& e) {
+        if (queryError)
+            throw;
+        throw exportFailure(e);
+    }
+}
+
+} // namespace
+
+QStringList layoutFieldNames(bool detail)
+{
+    const Recordset rs = Ageing::resultLayout(detail);
+    QStringList names;
+    for (int f = 0; f < rs.fieldCount(); ++f)
+        names << rs.field(f).name;
+    return names;
+}
+
+const QList<OutputFormat>& outputFormats()
+{
+    static const QList<OutputFormat> formats{
+        {QStringLiteral(".csv"), QStringLiteral("CSV separado por ';'"), &writeCsvFile},
+        {QStringLiteral(".pdf"), QStringLiteral("PDF com as páginas impressas"), &writePdfFile},
+        {QStringLiteral(".xls"), QStringLiteral("Livro do Excel 97-2003"), &writeHeldWorkbook},
+        {QStringLiteral(".xlsx"), QStringLiteral("Livro do Excel"), &writeXlsxFile},
+    };
+    return formats;
+}
+
+const OutputFormat* formatForPath(const QString& path)
+{
+    for (const OutputFormat& f : outputFormats())
+        if (path.endsWith(f.extension, Qt::CaseInsensitive) && path.size() > f.extension.size())
+            return &f;
+    return nullptr;
+}

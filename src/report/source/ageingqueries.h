@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/dataaccess/sqltext.h"
+#include "report/model/ageingrequest.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class BaseDados;
+class Recordset;
+
+namespace Ageing {
+class ResultSink;
+}
+
+// The summary and detail reports as plain calls: a request holding what the
+// report window's controls hold, the statement built from it, and a run
+// that queries through BaseDados and returns the filled recordset.
+namespace Ageing {
+
+// The statements, in the SQL Server text; BaseDados renders them for its
+// engine. TodosGrupos, when given, receives the flag WhereGrupos set.
+// Throws AppError InvalidArgument for an invalid reference date or box index.
+SqlText summaryStatement(const AgeingRequest& request, bool* TodosGrupos = nullptr);
+SqlText detailStatement(const AgeingRequest& request, bool* TodosGrupos = nullptr);
+
+// Run the report: on the embedded engine its own scan where it applies
+// (ageingscan.h), otherwise the statement through bd.AbrirRecordset; then the
+// row loop. Null when the query returned no rows (then show noDataMessage());
+// otherwise the summary (CriarRsResumo layout) or detail (CriarRsDetalhe
+// layout) with its closing rows. Throws AppError from the database, and
+// AppError Cancelled when the connection's query monitor stops the run.
+std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& request);
+std::shared_ptr<Recordset> queryDetail(BaseDados& bd, const AgeingRequest& request);
+
+// The same runs writing the report's rows to a sink as they are made (a file
+// writer streams them). False, with nothing written, when the query returned
+// no rows.
+bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink);
+bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink);
+
+// "Não existe informação para as condições solicitadas!"
+QString noDataMessage();
+
+// The group list: "Select * from Grupos_Empresa " into a CriarRsGrupos
+// recordset, one row per group in query order, every row ticked. Null when the
+// table has no rows (HaGrupos false).
+SqlText groupListStatement();
+std::shared_ptr<Recordset> loadGroupList(BaseDados& bd);
+
+} // namespace Ageing
