@@ -3,6 +3,7 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/naivedatetime.h"
+#include "platform/dataaccess/outputfile.h"
 #include "platform/dataaccess/recordset.h"
 
 #include <QFileDevice>
@@ -166,14 +167,14 @@ void CsvWriter::flush()
     if (m_used == 0)
         return;
     if (m_device.write(m_buffer.constData(), m_used) != m_used) {
+        if (const auto* output = qobject_cast<const OutputFile*>(&m_device))
+            throw output->writeError();
         const auto* file = qobject_cast<const QFileDevice*>(&m_device);
         const MessageText::Reason reason =
             file ? MessageText::fileReason(*file) : MessageText::lastSystemReason();
         // Standard output has no name of its own.
         if (!file || file->fileName().isEmpty())
-            throw AppError(
-                AppError::FileError,
-                QStringLiteral("Não foi possível escrever o relatório: %1.").arg(reason.text));
+            throw MessageText::standardOutputError(reason);
         throw MessageText::fileError(QStringLiteral("Não foi possível gravar"),
                                      file->fileName(), reason);
     }

@@ -3,6 +3,7 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/plainfile.h"
 #include "platform/dataaccess/naivedatetime.h"
 
 #include <QAtomicInt>
@@ -157,10 +158,17 @@ void BaseDados::Ligar(const QString& connectionString)
     const QString user = cs.value(ConnectionString::User);
 
     if (engine == QLatin1String("sqlite")) {
-        if (!QFileInfo::exists(database))
+        const PlainFile::Kind kind = PlainFile::kindOf(database);
+        if (kind == PlainFile::Kind::Missing)
             throw AppError(AppError::FileError,
                            QStringLiteral("A base de dados %1 não existe.")
                                .arg(MessageText::quoted(QDir::toNativeSeparators(database))));
+        // SQLite would wait on a FIFO for ever and read a device as a file.
+        if (kind != PlainFile::Kind::Regular)
+            throw AppError(AppError::FileError,
+                           QStringLiteral("A base de dados %1 não é um ficheiro normal: é %2.")
+                               .arg(MessageText::quoted(QDir::toNativeSeparators(database)),
+                                    PlainFile::describe(kind)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(database);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

@@ -2,6 +2,7 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/outputfile.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/biff8workbook.h"
 #include "platform/spreadsheet/compoundfile.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <functional>
 
@@ -19,7 +19,7 @@ namespace SpreadsheetExport {
 
 namespace {
 
-void writeXls(const GridContent& grid, QSaveFile& target)
+void writeXls(const GridContent& grid, OutputFile& target)
 {
     Biff8Workbook book;
     SpreadsheetGrid::write(grid, book);
@@ -30,7 +30,7 @@ void writeXls(const GridContent& grid, QSaveFile& target)
 // through the save file, which puts it in place only when complete. Its file
 // and its working files live beside the target, never in the system's
 // temporary folder, and a handled failure removes them.
-void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, QSaveFile& target)
+void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, OutputFile& target)
 {
     const QFileInfo info(target.fileName());
     QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
@@ -41,6 +41,7 @@ void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, QSaveFile& target
     temporary.close();
 
     XlsxWorkbook book(temporary.fileName(), info.absolutePath());
+    book.setShownPath(target.fileName());
     fill(book);
     book.close();
 
@@ -86,7 +87,7 @@ void write(const GridContent& grid, const QString& path, const QList<ColumnChart
 {
     requirePath(path);
     // Opened first, so that a target that cannot be written fails at once.
-    QSaveFile target(path);
+    OutputFile target(path);
     SpreadsheetFile::open(target);
     if (isXlsxPath(path))
         writeXlsx(
@@ -104,7 +105,7 @@ void write(const GridContent& grid, const QString& path, const QList<ColumnChart
 bool writeXlsx(const QString& path, const std::function<bool(XlsxWorkbook&)>& fill)
 {
     requirePath(path);
-    QSaveFile target(path);
+    OutputFile target(path);
     SpreadsheetFile::open(target);
     bool filled = false;
     writeXlsx([&](XlsxWorkbook& book) { filled = fill(book); }, target);

@@ -158,5 +158,5 @@ void XlsxWorkbook::close()
 {
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr; // closing frees it, whatever the outcome
-    check(workbook_close(workbook), m_filePath);
+    check(workbook_close(workbook), m_shownPath.isEmpty() ? m_filePath : m_shownPath);
 }
