@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSqlDatabase>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -300,11 +299,6 @@ void checkOutputsAgainst(const Options& o, const QString& name, const QString& p
         refuse(QStringLiteral("--grafico"), *o.chart);
 }
 
-QString sqliteFile(const BaseDados& bd)
-{
-    const QSqlDatabase db = bd.ObterLigacao();
-    return db.driverName() == QLatin1String("QSQLITE") ? db.databaseName() : QString();
-}
 
 } // namespace
 
@@ -372,7 +366,7 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
         // Never completes or writes a configuration: a scheduled run must not
         // quietly fall back on the demonstration database.
         const auto bd = openConfiguredDatabase(config, CredentialStore::storedPasswordProvider());
-        checkOutputsAgainst(o, QStringLiteral("a base de dados"), sqliteFile(*bd));
+        checkOutputsAgainst(o, QStringLiteral("a base de dados"), bd->databaseFile());
         applyGroups(o, *bd);
         std::optional<Recordset> closingRows; // the chart's figures, with --grafico
         const ReportJob job{o.detail, o.request, [&](Ageing::ResultSink& sink) {

@@ -369,6 +369,12 @@ int BaseDados::onSqliteProgress(void* self)
     return bd->m_stopped ? 1 : 0;
 }
 
+QString BaseDados::databaseFile() const
+{
+    const QSqlDatabase db = ObterLigacao();
+    return m_engine == QLatin1String("sqlite") ? db.databaseName() : QString();
+}
+
 QSqlDatabase BaseDados::ObterLigacao() const
 {
     return QSqlDatabase::database(m_connectionName, false);

@@ -50,6 +50,8 @@ public:
     Recordset Executar(const SqlText& sql);
     Recordset AbrirRecordset(const SqlText& sql);
     QSqlDatabase ObterLigacao() const;
+    // The SQLite file of the connection; empty for SQL Server or when closed.
+    QString databaseFile() const;
     void Fechar();
 
     // The monitor of the statements that follow (null: none). The connection

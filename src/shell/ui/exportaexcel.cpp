@@ -1,12 +1,15 @@
 #include "shell/ui/exportaexcel.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/plainfile.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "shell/ui/tools.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
@@ -54,14 +57,17 @@ void showFailure(const AppError& error)
 
 } // namespace
 
-void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts)
+void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts,
+                  const QString& databaseFile)
 {
-    ExportaExcel(grid, [](const QString& filtro) { return EscolheFicheiro(filtro); }, charts);
+    ExportaExcel(
+        grid, [](const QString& filtro) { return EscolheFicheiro(filtro); }, charts,
+        databaseFile);
 }
 
 void ExportaExcel(const GridContent& grid,
                   const std::function<QString(const QString& filtro)>& escolheFicheiro,
-                  const QList<ColumnChartSheet>& charts)
+                  const QList<ColumnChartSheet>& charts, const QString& databaseFile)
 {
     try {
         if (SpreadsheetExport::exceedsRowLimit(grid)) {
@@ -72,6 +78,13 @@ void ExportaExcel(const GridContent& grid,
         const QString path = escolheFicheiro(SpreadsheetExport::FileFilter);
         if (path.isEmpty())
             return;
+        // Asked before the question to replace it: the answer could only be No.
+        if (PlainFile::sameFile(path, databaseFile))
+            throw AppError(AppError::FileError,
+                           QStringLiteral("O ficheiro %1 é a base de dados %2; escolha outro "
+                                          "ficheiro.")
+                               .arg(MessageText::quoted(QDir::toNativeSeparators(path)),
+                                    MessageText::quoted(QDir::toNativeSeparators(databaseFile))));
         if (!userAgreesToReplace(path))
             return;
         SpreadsheetExport::write(grid, path, charts);

@@ -16,13 +16,16 @@ namespace Tools {
 // is replaced only after the user agrees. Every error ends in one message
 // with its number and description; nothing is passed on to the caller.
 // The file is not opened when the environment sets TOVALUNE_NO_OPEN=1.
-// An .xlsx workbook also gets the given chart sheets.
-void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts = {});
+// An .xlsx workbook also gets the given chart sheets. A path that is the
+// database file (databaseFile, when the connection has one) is refused.
+void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts = {},
+                  const QString& databaseFile = QString());
 
 // The same with another file chooser in place of EscolheFicheiro: it gets
 // the filter and gives the path, or the empty text for a cancel.
 void ExportaExcel(const GridContent& grid,
                   const std::function<QString(const QString& filtro)>& escolheFicheiro,
-                  const QList<ColumnChartSheet>& charts = {});
+                  const QList<ColumnChartSheet>& charts = {},
+                  const QString& databaseFile = QString());
 
 } // namespace Tools
