@@ -55,7 +55,7 @@ void CsvWriter::append(char c)
     ++m_used;
 }
 
-void CsvWriter::appendText(QAnyStringView text)
+void CsvWriter::appendText(QAnyStringView text, bool guarded)
 {
     QByteArrayView bytes;
     QByteArray converted;
@@ -63,15 +63,23 @@ void CsvWriter::appendText(QAnyStringView text)
         converted = text.toString().toUtf8();
         bytes = converted;
     }
+    // A spreadsheet runs a cell that begins like a formula; after a quote it
+    // shows the text. Amounts are never text cells.
+    const bool formulaLike =
+        guarded && !bytes.isEmpty() && std::memchr("=+-@\t\r", bytes.front(), 6) != nullptr;
     if (!needsQuotes(bytes)) {
+        if (formulaLike)
+            append('\'');
         char* out = room(bytes.size());
         std::memcpy(out, bytes.data(), size_t(bytes.size()));
         m_used += bytes.size();
         return;
     }
-    char* const start = room(bytes.size() * 2 + 2);
+    char* const start = room(bytes.size() * 2 + 3);
     char* out = start;
     *out++ = '"';
+    if (formulaLike)
+        *out++ = '\'';
     for (const char c : bytes) {
         if (c == '"')
             *out++ = '"';
@@ -140,7 +148,7 @@ void CsvWriter::addRow(std::span<const Ageing::ResultCell> cells)
         case Kind::Null:
             break;
         case Kind::Text:
-            appendText(cell.text);
+            appendText(cell.text, true);
             break;
         case Kind::Amount:
             m_used += cell.amount.toChars(room(Currency::MaxChars), 4);

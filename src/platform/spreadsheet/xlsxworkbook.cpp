@@ -4,6 +4,7 @@
 #include "platform/dataaccess/messagetext.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <xlsxwriter.h>
 
 namespace {
@@ -80,9 +81,21 @@ void XlsxWorkbook::setColumnWidth(int column, double characters)
     check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), characters, nullptr));
 }
 
+QString XlsxWorkbook::literalText(const QString& text)
+{
+    // A spreadsheet reads _xHHHH_ in a cell's text as the character HHHH;
+    // its own underscore escaped, the text reads back as written.
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString out = text;
+    out.replace(escape, QStringLiteral("_x005F_\\1"));
+    return out;
+}
+
 void XlsxWorkbook::writeString(int row, int column, const QString& text, int id)
 {
-    m_utf8 = text.toUtf8();
+    m_utf8 = literalText(text).toUtf8();
     check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_utf8.constData(),
                                  format(id)));
 }

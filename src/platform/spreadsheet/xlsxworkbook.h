@@ -42,6 +42,8 @@ public:
 
     // Writes the file. Throws AppError.
     void close();
+    // A cell's text as written to the file, so that a spreadsheet shows it as it is.
+    static QString literalText(const QString& text);
     // The file named in messages (the target the workbook is written for), when
     // the library writes to a temporary.
     void setShownPath(const QString& path) { m_shownPath = path; }
