@@ -3,6 +3,7 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/outputfile.h"
+#include "platform/dataaccess/stoppedrun.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/biff8workbook.h"
 #include "platform/spreadsheet/compoundfile.h"
@@ -38,6 +39,7 @@ void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, OutputFile& targe
     if (!temporary.open())
         throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), target.fileName(),
                                      MessageText::fileReason(temporary));
+    const StoppedRun::Temporary registered(temporary.fileName());
     temporary.close();
 
     XlsxWorkbook book(temporary.fileName(), info.absolutePath());

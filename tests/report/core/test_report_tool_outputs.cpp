@@ -119,6 +119,7 @@ class TestReportToolOutputs : public QObject
     QTemporaryDir m_dir;
     QString m_config;
     QString m_database;
+    QString m_large; // a configuration of a database large enough to stop a run
 
 private slots:
     void initTestCase()
@@ -304,6 +305,64 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(readFile(target).startsWith("Fornec;"));
+    }
+
+    // A run stopped while it writes removes its temporaries, keeps the old
+    // file and ends with 128 + the signal.
+    void stoppedRun_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("SIGINT xlsx") << int(SIGINT) << "grande.xlsx";
+        QTest::newRow("SIGTERM xlsx") << int(SIGTERM) << "grande.xlsx";
+        QTest::newRow("SIGHUP csv") << int(SIGHUP) << "grande.csv";
+    }
+    void stoppedRun()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, name);
+        if (m_large.isEmpty()) {
+            const QByteArray rows =
+                "INSERT INTO Grupos_Empresa (Codigo, Descricao) VALUES ('G1', 'Um');\n"
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999)\n"
+                "INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa)\n"
+                "  SELECT printf('F%05d', i), 'Fornecedor ' || i, 'G1' FROM n;\n"
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599999)\n"
+                "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc,\n"
+                "    DataVenc, VlPENESC, VLTIT, TpCNT)\n"
+                "  SELECT printf('F%05d', i % 2000), 1, 2, 'FT', 2024, i, '2023-07-01',\n"
+                "    date('2024-01-31', printf('%+d days', 200 - i % 400)), 1 + i % 97, 0, 1\n"
+                "  FROM n;\n";
+            const QString database =
+                TestFixture::createWith(m_dir.filePath(QStringLiteral("grande.sqlite")), rows);
+            m_large = m_dir.filePath(QStringLiteral("grande.qor"));
+            TestFixture::writeConfig(m_large, database);
+        }
+        QTemporaryDir folder(m_dir.filePath(QStringLiteral("stop-XXXXXX")));
+        const QString target = folder.filePath(name);
+        writeFile(target, Old);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(ReportTool::program(),
+                {"--config", m_large, "--detalhe", "--data", "2024-01-31", "--saida", target});
+        QVERIFY(p.waitForStarted());
+        // Stopped once its temporary has grown.
+        bool writing = false;
+        for (int i = 0; i < 3000 && !writing && p.state() == QProcess::Running; ++i) {
+            QTest::qWait(5);
+            for (const QFileInfo& f : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden))
+                writing = writing || (f.fileName().startsWith(u'.') && f.size() > 0);
+        }
+        if (!writing)
+            QSKIP("the run ended before it could be stopped");
+        ::kill(pid_t(p.processId()), signal);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + signal);
+        QCOMPARE(readFile(target), Old);
+        QCOMPARE(strayFiles(folder.path(), {name}), QStringList());
     }
 
     // A database that is not a regular file is refused before it is opened:
