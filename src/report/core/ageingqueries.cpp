@@ -137,6 +137,8 @@ bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
         if (!scan(bd, request, rows))
             return false;
     } else {
+        if (bd.engine() == QLatin1String("sqlite"))
+            requireStoredAmounts(bd, request);
         Recordset query = bd.AbrirRecordset(statement(request, nullptr));
         if (query.RecordCount() <= 0)
             return false;
