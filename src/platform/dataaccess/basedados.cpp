@@ -4,6 +4,7 @@
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/plainfile.h"
+#include "platform/dataaccess/sqlitequery.h"
 #include "platform/dataaccess/naivedatetime.h"
 
 #include <QAtomicInt>
@@ -29,15 +30,22 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-AppError fromSqlError(const QSqlError& e)
+// sqlite: the error of Qt's SQLite driver, whose English texts are worded anew.
+AppError fromSqlError(const QSqlError& e, bool sqlite)
 {
     bool ok = false;
     int number = e.nativeErrorCode().toInt(&ok);
     if (!ok)
         number = AppError::ConnectionFailed;
     QString text = e.databaseText();
-    if (!e.driverText().isEmpty() && !text.contains(e.driverText()))
-        text = text.isEmpty() ? e.driverText() : e.driverText() + QStringLiteral(": ") + text;
+    QString driver = e.driverText();
+    if (sqlite) {
+        if (!text.isEmpty())
+            text = SqliteText::engineText(ok ? number : 0, text);
+        driver = SqliteText::driverText(driver);
+    }
+    if (!driver.isEmpty() && !text.contains(driver))
+        text = text.isEmpty() ? driver : driver + QStringLiteral(": ") + text;
     if (text.isEmpty())
         text = QStringLiteral("Erro desconhecido da base de dados.");
     return AppError(number, text);
@@ -173,7 +181,7 @@ void BaseDados::Ligar(const QString& connectionString)
         db.setDatabaseName(database);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            const AppError e = fromSqlError(db.lastError());
+            const AppError e = fromSqlError(db.lastError(), true);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             throw e;
@@ -204,7 +212,7 @@ void BaseDados::Ligar(const QString& connectionString)
         const bool ok = db.open();
         db.setPassword(QString());  // nothing keeps it after the login
         if (!ok) {
-            const AppError e = fromSqlError(db.lastError());
+            const AppError e = fromSqlError(db.lastError(), false);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             throw e;
@@ -227,7 +235,7 @@ void BaseDados::registerSqliteFunctions()
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                               &datediffDay, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+        throw AppError(rc, SqliteText::engineText(rc, QString::fromUtf8(sqlite3_errmsg(h))));
     installProgressHandler();
 }
 
@@ -264,7 +272,7 @@ Recordset BaseDados::run(const SqlText& sql)
     m_rowsRead = 0;
     m_stopped = false;
     if (!query.exec(sql.render(dialect())))
-        throwStatementError(fromSqlError(query.lastError()));
+        throwStatementError(fromSqlError(query.lastError(), m_engine == QLatin1String("sqlite")));
 
     Recordset rs;
     const QSqlRecord record = query.record();
@@ -286,7 +294,7 @@ Recordset BaseDados::run(const SqlText& sql)
             cancelFetch(query);
     }
     if (query.lastError().isValid())
-        throwStatementError(fromSqlError(query.lastError()));
+        throwStatementError(fromSqlError(query.lastError(), m_engine == QLatin1String("sqlite")));
     if (m_monitor && !m_monitor->progress(rs.RecordCount()))
         cancelFetch(query);
     rs.MoveFirst();
