@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <functional>
 
 namespace SpreadsheetExport {
@@ -50,6 +51,17 @@ void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, OutputFile& targe
     QFile written(temporary.fileName());
     if (!written.open(QIODevice::ReadOnly))
         throw SpreadsheetFile::writeError(written);
+    // The library's close can report success over a short file: a complete
+    // zip ends with its central directory's end record.
+    const qint64 size = written.size();
+    const qint64 tail = std::min<qint64>(size, 22 + 65535);
+    QByteArray end;
+    if (written.seek(size - tail))
+        end = written.read(tail);
+    if (end.size() != tail || !end.contains(QByteArrayLiteral("PK\x05\x06")) || !written.seek(0))
+        throw MessageText::fileError(
+            QStringLiteral("Não foi possível gravar o livro"), target.fileName(),
+            {MessageText::Reason::Other, QStringLiteral("o livro escrito ficou incompleto")});
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = written.read(chunk.data(), chunk.size());
