@@ -5,6 +5,7 @@
 #include "platform/dataaccess/naivedatetime.h"
 #include "platform/dataaccess/outputfile.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/spreadsheet/celltext.h"
 
 #include <QFileDevice>
 #include <cstdio>
@@ -60,7 +61,10 @@ void CsvWriter::appendText(QAnyStringView text, bool guarded)
     QByteArrayView bytes;
     QByteArray converted;
     if (!Ageing::utf8Bytes(text, bytes)) {
-        converted = text.toString().toUtf8();
+        converted = CellText::written(text.toString()).toUtf8();
+        bytes = converted;
+    } else if (bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0')) {
+        converted = CellText::written(QString::fromUtf8(bytes)).toUtf8();
         bytes = converted;
     }
     // A spreadsheet runs a cell that begins like a formula; after a quote it

@@ -2,6 +2,7 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/spreadsheet/celltext.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -86,9 +87,9 @@ QString XlsxWorkbook::literalText(const QString& text)
     // A spreadsheet reads _xHHHH_ in a cell's text as the character HHHH;
     // its own underscore escaped, the text reads back as written.
     if (!text.contains(QLatin1String("_x")))
-        return text;
+        return CellText::written(text);
     static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-    QString out = text;
+    QString out = CellText::written(text);
     out.replace(escape, QStringLiteral("_x005F_\\1"));
     return out;
 }

@@ -16,6 +16,7 @@ struct Supplier
     const char* code;
     const char* name;
     const char* csvName; // the name as the CSV line holds it
+    const char* shown = nullptr; // the text every output holds, when not the name
 };
 
 const Supplier Suppliers[] = {
@@ -27,7 +28,22 @@ const Supplier Suppliers[] = {
     {"T6", "\rCR", "\"'\rCR\""},
     {"T7", "_x0042_", "_x0042_"},
     {"T8", "a=b", "a=b"},
+    // A leading U+FEFF and a NUL are dropped in every output.
+    {"T9", "\xEF\xBB\xBF" "Bom", "Bom", "Bom"},
+    {"TA", "a\x01" "b", "ab", "ab"},
 };
+
+// The name as the SQL of the fixture writes it; \x01 stands for a NUL.
+QByteArray sqlText(const char* name)
+{
+    QByteArray text = name;
+    text.replace('\'', "''")
+        .replace("\t", "' || char(9) || '")
+        .replace("\r", "' || char(13) || '")
+        .replace("\xEF\xBB\xBF", "' || char(65279) || '")
+        .replace("\x01", "' || char(0) || '");
+    return '\'' + text + '\'';
+}
 
 } // namespace
 
@@ -45,11 +61,8 @@ private slots:
         QByteArray rows = "INSERT INTO Grupos_Empresa (Codigo, Descricao) VALUES ('G1', 'Um');\n";
         int number = 1;
         for (const Supplier& s : Suppliers) {
-            QByteArray name = s.name;
-            name.replace('\'', "''").replace("\t", "' || char(9) || '").replace("\r",
-                                                                              "' || char(13) || '");
             rows += "INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa) VALUES ('" +
-                    QByteArray(s.code) + "', '" + name + "', 'G1');\n";
+                    QByteArray(s.code) + "', " + sqlText(s.name) + ", 'G1');\n";
             rows += "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, "
                     "DataDoc, DataVenc, VlPENESC, VLTIT, TpCNT) VALUES ('" +
                     QByteArray(s.code) + "', 1, 2, 'FT', 1, " + QByteArray::number(number++) +
@@ -72,11 +85,18 @@ private slots:
                      s.code);
     }
 
-    // The .xlsx text, decoded as a spreadsheet decodes _xHHHH_ escapes (the
-    // reader leaves them as stored), reads back as written.
-    void xlsxLiteralText()
+    // The workbooks' texts read back as written: in .xlsx, decoded as a
+    // spreadsheet decodes _xHHHH_ escapes (the reader leaves them as stored).
+    void workbookTexts_data()
     {
-        const QString path = m_dir.filePath(QStringLiteral("textos.xlsx"));
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "textos.xls";
+        QTest::newRow("xlsx") << "textos.xlsx";
+    }
+    void workbookTexts()
+    {
+        QFETCH(QString, name);
+        const QString path = m_dir.filePath(name);
         const ReportTool::Run r = ReportTool::run(
             m_dir.path(), {"--config", m_config, "--data", "2024-01-31", "--saida", path});
         QCOMPARE(r.status, 0);
@@ -90,7 +110,9 @@ private slots:
                     stored = line.mid(prefix.size()).section(u'\t', 0, 0);
             stored.replace(QStringLiteral("\\t"), QStringLiteral("\t"))
                 .replace(QStringLiteral("\\r"), QStringLiteral("\r"));
-            QCOMPARE(decoded(stored), QString::fromUtf8(s.name));
+            if (name.endsWith(u"x"))
+                stored = decoded(stored);
+            QCOMPARE(stored, QString::fromUtf8(s.shown ? s.shown : s.name));
         }
     }
 
