@@ -157,7 +157,9 @@ private slots:
                                  1024);
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains("o ficheiro excede o tamanho máximo permitido"), r.err);
-        QVERIFY2(r.err.contains(name.toUtf8()), r.err);
+        // The error names the target, not a temporary.
+        const QByteArray error = r.err.mid(r.err.indexOf("tovalune-report: erro"));
+        QVERIFY2(error.contains('"' + QFile::encodeName(target) + '"'), r.err);
         QCOMPARE(readFile(target), Old);
         QCOMPARE(strayFiles(folder.path(), {name, "x.csv"}), QStringList());
     }
