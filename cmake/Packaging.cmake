@@ -25,13 +25,16 @@ endforeach()
 
 # Manual pages and the changelog, compressed as Debian wants them (gzip -9n).
 find_program(TOVALUNE_GZIP gzip REQUIRED)
-set(VERSION ${PROJECT_VERSION})
+set(VERSION ${TOVALUNE_VERSION})
 set(MAINTAINER ${TOVALUNE_PACKAGE_MAINTAINER})
 set(compressed "")
-foreach(page tovalune tovalune-report)
-  configure_file(${PROJECT_SOURCE_DIR}/data/man/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
-  list(APPEND compressed man/${page}.1)
+foreach(page tovalune.1 tovalune-report.1 tovalune.qor.5)
+  configure_file(${PROJECT_SOURCE_DIR}/data/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+  list(APPEND compressed man/${page})
 endforeach()
+# The guide, as it is in the sources.
+configure_file(${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/doc/README.md COPYONLY)
+list(APPEND compressed doc/README.md)
 configure_file(${PROJECT_SOURCE_DIR}/data/packaging/changelog.in
                ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
 list(APPEND compressed doc/changelog)
@@ -47,7 +50,10 @@ endforeach()
 add_custom_target(tovalune_package_data ALL DEPENDS ${compressed_outputs})
 install(FILES ${PROJECT_BINARY_DIR}/man/tovalune.1.gz ${PROJECT_BINARY_DIR}/man/tovalune-report.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz ${PROJECT_SOURCE_DIR}/data/packaging/copyright
+install(FILES ${PROJECT_BINARY_DIR}/man/tovalune.qor.5.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz ${PROJECT_BINARY_DIR}/doc/README.md.gz
+              ${PROJECT_SOURCE_DIR}/data/packaging/copyright
         DESTINATION ${TOVALUNE_DOC_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/packaging/tovalune.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -56,7 +62,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/packaging/tovalune.desktop
 # out from the programs' libraries, plus the Qt plugins they load at run time.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tovalune)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# One version for everything: a CPACK_*_VERSION given on the command line
+# would make a package whose programs say another.
+set(CPACK_PACKAGE_VERSION ${TOVALUNE_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${TOVALUNE_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tovalune")
 set(CPACK_PACKAGE_CONTACT ${TOVALUNE_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "idade de saldos de fornecedores")
@@ -75,7 +84,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOVALUNE_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc")
+# Loaded at run time, so not found by shlibdeps: the SQL drivers, the
+# platform plugins, the toolkit's Portuguese texts and the SQL Server ODBC
+# driver. Depends, not Recommends: installs without recommendations are common.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6sql6-odbc, qt6-qpa-plugins, qt6-translations-l10n, tdsodbc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,23 +1,29 @@
 // bench_ageing [--linhas 100000,1000000,5000000] [--fornecedores 20000]
-//              [--pasta DIR] [--repeticoes 3]
+//              [--pasta DIR] [--repeticoes 3] [--trabalhadores 1,2,4]
 //
 // For every size, on a generated database (built in DIR, or reused):
 //
-// - End to end to CSV, run by run in pairs: tovalune-report --resumo and
-//   --detalhe writing a .csv file, against the best single pass we know
-//   written by hand, run on the same file by a small SQLite program (this
-//   one, in its reference mode) that writes its rows as CSV the way the
-//   sqlite3 shell does: PENDENTE alone aggregated along the covering index,
-//   the bucket numbered once per row from nine precomputed ISO date bounds
-//   (no date function per row), in a sub-select that SQLite may not flatten
-//   (LIMIT -1), grouped by supplier, Fornec joined for the result rows only;
-//   the detail the same, grouped by document with its ORDER BY written as
-//   its GROUP BY, so that there is one sort. Both give the same rows (lines
-//   summing to 0 left out), the program adding its closing rows. The times
-//   are the medians of the pairs; the ratio is program / reference.
+// - End to end to CSV, run by run in the same repetition: tovalune-report
+//   --resumo and --detalhe writing a .csv file with each number of scan
+//   workers (TOVALUNE_SCAN_WORKERS), against two references run by this
+//   program in a mode of its own on the same file:
+//   - the bare scan (barescan.h): the floor of reading the rows on one core,
+//     writing the same CSV as the program byte for byte ("= nu" says whether
+//     every run of the program did);
+//   - the best single SQL pass we know, its rows written as CSV the way the
+//     sqlite3 shell does: PENDENTE alone aggregated along the covering
+//     index, the bucket numbered once per row from nine precomputed ISO date
+//     bounds, in a sub-select that SQLite may not flatten (LIMIT -1), grouped
+//     by supplier, Fornec joined for the result rows only; the detail the
+//     same, grouped by document with its ORDER BY written as its GROUP BY.
+//   The times are the medians of the repetitions; the ratios are program /
+//   bare scan and program / SQL pass.
 // - Peak memory of each process (its maximum resident set).
-// - Where the program's time goes, in process: the engine stepping the
-//   scan's statements, reading their values, the row loop, the CSV output.
+// - Where the one-worker program's time goes, in process: the engine
+//   stepping the scan's statements, reading their values, the row loop, the
+//   CSV output.
+#include "barescan.h"
+
 #include "app/tovalune-report/csvwriter.h"
 #include "app/tovalune-report/outputformats.h"
 #include "generator/datagenerator.h"
@@ -327,6 +333,20 @@ qint64 lineCount(const QString& path)
     return lines;
 }
 
+bool sameFile(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    for (;;) {
+        const QByteArray x = fa.read(1 << 20), y = fb.read(1 << 20);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return true;
+    }
+}
+
 QMap<QString, double> parseResult(const QByteArray& line)
 {
     QMap<QString, double> values;
@@ -354,11 +374,19 @@ int main(int argc, char** argv)
         if (mode.startsWith(u"referencia-"))
             return runReference(option("--bd", {}), mode.endsWith(u"detalhe"),
                                 option("--saida", {}));
+        if (mode.startsWith(u"nu-"))
+            return BareScan::run(option("--bd", {}), ReferenceDate, mode.endsWith(u"detalhe"),
+                                 option("--saida", {}))
+                       ? 0
+                       : 3;
         if (mode.startsWith(u"fases-"))
             return runPhases(option("--bd", {}), mode.endsWith(u"detalhe"), repetitions);
 
         const int suppliers = option("--fornecedores", QStringLiteral("20000")).toInt();
         const QDir folder(option("--pasta", QDir::tempPath()));
+        const QStringList workerList =
+            option("--trabalhadores", QStringLiteral("1,2,4")).split(u',');
+        const std::vector<QString> workers(workerList.begin(), workerList.end());
         const QString self = QCoreApplication::applicationFilePath();
         const QString program = QDir(QCoreApplication::applicationDirPath())
                                     .filePath(QStringLiteral("tovalune-report"));
@@ -389,33 +417,51 @@ int main(int argc, char** argv)
             settings.useSqliteFile(path);
             settings.save();
 
-            std::printf("  %-8s %9s %9s %7s %9s %9s %9s %9s  %s\n", "relatório", "programa",
-                        "referênc.", "razão", "pico MB", "ref. MB", "linhas", "ref. lin.",
-                        "motor / leitura / ciclo / saída");
+            std::printf("  %-8s %4s %9s %9s %7s %9s %7s %9s %9s %9s %6s  %s\n", "relatório",
+                        "trab.", "programa", "nu", "razão", "SQL", "razão", "pico MB", "nu MB",
+                        "linhas", "= nu", "motor / leitura / ciclo / saída");
             for (const bool detail : {false, true}) {
                 const QString name = detail ? QStringLiteral("detalhe") : QStringLiteral("resumo");
                 const QString ours = folder.filePath(QStringLiteral("bench_%1.csv").arg(name));
+                const QString bare = folder.filePath(QStringLiteral("bench_%1_nu.csv").arg(name));
                 const QString theirs =
                     folder.filePath(QStringLiteral("bench_%1_ref.csv").arg(name));
-                std::vector<double> program_s, reference_s;
-                double peak = 0, referencePeak = 0;
+                // Each repetition: the bare scan, the SQL pass and the program
+                // with every worker count, one after the other, so that the
+                // ratios compare runs made under the same load.
+                std::vector<double> bare_s, reference_s;
+                std::vector<std::vector<double>> program_s(workers.size());
+                std::vector<double> peak(workers.size());
+                std::vector<bool> same(workers.size(), true);
+                double barePeak = 0;
                 for (int i = 0; i < repetitions; ++i) {
+                    const ChildRun b =
+                        spawn({self, QStringLiteral("--caso"), QStringLiteral("nu-") + name,
+                               QStringLiteral("--bd"), path, QStringLiteral("--saida"), bare});
                     const ChildRun r =
                         spawn({self, QStringLiteral("--caso"), QStringLiteral("referencia-") + name,
                                QStringLiteral("--bd"), path, QStringLiteral("--saida"), theirs});
-                    const ChildRun p =
-                        spawn({program, QStringLiteral("--config"), config,
-                               QStringLiteral("--data"), ReferenceDate.toString(Qt::ISODate),
-                               QStringLiteral("--") + name, QStringLiteral("--saida"), ours});
+                    bare_s.push_back(b.seconds);
                     reference_s.push_back(r.seconds);
-                    program_s.push_back(p.seconds);
-                    peak = std::max(peak, p.peakMb);
-                    referencePeak = std::max(referencePeak, r.peakMb);
+                    barePeak = std::max(barePeak, b.peakMb);
+                    for (size_t w = 0; w < workers.size(); ++w) {
+                        qputenv(Ageing::ScanWorkersVariable, workers[w].toLatin1());
+                        const ChildRun p =
+                            spawn({program, QStringLiteral("--config"), config,
+                                   QStringLiteral("--data"), ReferenceDate.toString(Qt::ISODate),
+                                   QStringLiteral("--") + name, QStringLiteral("--saida"), ours});
+                        program_s[w].push_back(p.seconds);
+                        peak[w] = std::max(peak[w], p.peakMb);
+                        same[w] = same[w] && sameFile(ours, bare);
+                    }
+                    qunsetenv(Ageing::ScanWorkersVariable);
                 }
+                qputenv(Ageing::ScanWorkersVariable, "1");
                 const ChildRun phases =
                     spawn({self, QStringLiteral("--caso"), QStringLiteral("fases-") + name,
                            QStringLiteral("--bd"), path, QStringLiteral("--repeticoes"),
                            QString::number(repetitions)});
+                qunsetenv(Ageing::ScanWorkersVariable);
                 const QMap<QString, double> f = parseResult(phases.output);
                 const double total = f.value(QStringLiteral("saida"));
                 const double engine = f.value(QStringLiteral("motor"));
@@ -423,16 +469,22 @@ int main(int argc, char** argv)
                 const double loop =
                     f.value(QStringLiteral("ciclo")) - f.value(QStringLiteral("leitura"));
                 const double output = total - f.value(QStringLiteral("ciclo"));
-                const double p = median(program_s), r = median(reference_s);
-                std::printf(
-                    "  %-8s %8.3fs %8.3fs %6.2fx %9.1f %9.1f %9lld %9lld  %.0f%% / %.0f%% / "
-                    "%.0f%% / %.0f%%\n",
-                    qPrintable(name), p, r, p / r, peak, referencePeak,
-                    static_cast<long long>(lineCount(ours)),
-                    static_cast<long long>(lineCount(theirs)), 100 * engine / total,
-                    100 * fetch / total, 100 * loop / total, 100 * output / total);
+                const double b = median(bare_s), r = median(reference_s);
+                for (size_t w = 0; w < workers.size(); ++w) {
+                    const double p = median(program_s[w]);
+                    std::printf("  %-8s %4s %8.3fs %8.3fs %6.2fx %8.3fs %6.2fx %9.1f %9.1f %9lld "
+                                "%6s",
+                                qPrintable(name), qPrintable(workers[w]), p, b, p / b, r, p / r,
+                                peak[w], barePeak, static_cast<long long>(lineCount(ours)),
+                                same[w] ? "sim" : "NÃO");
+                    if (w == 0)
+                        std::printf("  %.0f%% / %.0f%% / %.0f%% / %.0f%%", 100 * engine / total,
+                                    100 * fetch / total, 100 * loop / total, 100 * output / total);
+                    std::printf("\n");
+                }
                 std::fflush(stdout);
                 QFile::remove(ours);
+                QFile::remove(bare);
                 QFile::remove(theirs);
             }
         }

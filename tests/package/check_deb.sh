@@ -31,11 +31,12 @@ for f in ./usr/bin/tovalune ./usr/bin/tovalune-report \
          ./usr/share/applications/tovalune.desktop \
          ./usr/share/icons/hicolor/scalable/apps/tovalune.svg \
          ./usr/share/man/man1/tovalune-report.1.gz ./usr/share/man/man1/tovalune.1.gz \
+         ./usr/share/man/man5/tovalune.qor.5.gz ./usr/share/doc/tovalune/README.md.gz \
          ./usr/share/doc/tovalune/copyright ./usr/share/doc/tovalune/changelog.gz; do
     grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6core6 libqt6widgets6 libxlsxwriter4 libqt6sql6-sqlite; do
+for d in libqt6core6 libqt6widgets6 libxlsxwriter4 libqt6sql6-sqlite qt6-translations-l10n tdsodbc; do
     echo "$depends" | grep -q "$d" || fail "Depends lacks $d: $depends"
 done
 
@@ -54,6 +55,30 @@ HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
 grep -q '^Fornec;' "$work/report.csv" || fail "no report from the installed tovalune-report"
 [ -f "$home/config/Velkor/Tovalune.qor" ] || fail "the configuration is not in the user's folder"
 [ ! -e "$work/root/usr/lib/tovalune/Tovalune.qor" ] || fail "a configuration was written beside the program"
+
+# A build with dpkg-buildflags' hardening (an optimised one) says so in the
+# programs. Control-flow protection (CET) is not asked for: bookworm's own
+# start files lack it, so no program linked there can have it.
+if grep -q '^TOVALUNE_HARDENING:BOOL=ON' "$build/CMakeCache.txt"; then
+    if command -v hardening-check >/dev/null 2>&1; then
+        hardening-check --nocfprotection "$work/root/usr/lib/tovalune/tovalune" \
+            "$work/root/usr/lib/tovalune/tovalune-report" || fail "hardening-check"
+    else
+        echo "hardening-check (devscripts) is not installed: not checked"
+    fi
+fi
+version=$(sed -n 's/^TOVALUNE_VERSION:STRING=//p' "$build/CMakeCache.txt")
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+for program in tovalune tovalune-report; do
+    [ "$("$work/root/usr/lib/tovalune/$program" --version)" = "$program $version" ] ||
+        fail "$program --version does not say $version"
+done
+for page in man1/tovalune.1 man1/tovalune-report.1 man5/tovalune.qor.5; do
+    zcat "$work/root/usr/share/man/$page.gz" | grep -q "Tovalune $version" ||
+        fail "the manual page $page does not say $version"
+done
+zcat "$work/root/usr/share/doc/tovalune/changelog.gz" | head -1 | grep -q "^tovalune ($version)" ||
+    fail "the changelog does not start at $version"
 
 if command -v lintian >/dev/null 2>&1; then
     lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true

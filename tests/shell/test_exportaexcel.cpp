@@ -60,11 +60,14 @@ public:
     void then(Action action) { m_actions.push_back(std::move(action)); }
     QList<Shown> shown;
 
-    static Action choose(const QString& path)
+    // Types the path; with a file type, picks it first.
+    static Action choose(const QString& path, const QString& type = QString())
     {
-        return [path](QWidget* w) {
+        return [path, type](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             QVERIFY(dialog);
+            if (!type.isEmpty())
+                dialog->selectNameFilter(type);
             // Type the whole path, as a user may: selectFile() races the
             // dialog's own asynchronous re-selection of the previous file.
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -148,6 +151,8 @@ private slots:
     void refusesMoreThan65534Rows();
     void exports65534Rows_data();
     void exports65534Rows();
+    void nameGetsTheChosenType_data();
+    void nameGetsTheChosenType();
     void cancelDoesNothing();
     void existingFileAsksBeforeReplacing_data();
     void existingFileAsksBeforeReplacing();
@@ -215,6 +220,40 @@ void TestExportaExcel::exports65534Rows()
                           QStringLiteral("65534,1\tnumber\t655.33\t#,###.00")}));
 }
 
+// A name without .xls or .xlsx gets the chosen type's extension; a typed
+// .xls or .xlsx is kept and decides the format, whatever the type.
+void TestExportaExcel::nameGetsTheChosenType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("written");
+    const QString xls = QStringLiteral("Ficheiros de excel (*.xls)");
+    const QString xlsx = QStringLiteral("Livro do Excel (*.xlsx)");
+    QTest::newRow("resumo, xlsx") << "resumo" << xlsx << "resumo.xlsx";
+    QTest::newRow("resumo, xls") << "resumo" << xls << "resumo.xls";
+    QTest::newRow("dotted name, xlsx") << "resumo.2024" << xlsx << "resumo.2024.xlsx";
+    QTest::newRow("typed .xls, xlsx chosen") << "resumo.xls" << xlsx << "resumo.xls";
+    QTest::newRow("typed .XLSX, xls chosen") << "resumo.XLSX" << xls << "resumo.XLSX";
+}
+
+void TestExportaExcel::nameGetsTheChosenType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, type);
+    QFETCH(QString, written);
+    ModalDriver driver;
+    driver.then(ModalDriver::choose(m_dir->filePath(typed), type));
+    Tools::ExportaExcel(GeneratedGrid(3));
+    QCOMPARE(driver.shown.size(), 1);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{written});
+    QFile file(m_dir->filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // An OOXML workbook is a zip archive; a BIFF8 one a compound file.
+    const QByteArray zip("PK\x03\x04", 4);
+    const QByteArray compound("\xD0\xCF\x11\xE0", 4);
+    QCOMPARE(file.read(4), SpreadsheetExport::isXlsxPath(written) ? zip : compound);
+}
+
 void TestExportaExcel::cancelDoesNothing()
 {
     ModalDriver driver;
@@ -248,7 +287,8 @@ void TestExportaExcel::existingFileAsksBeforeReplacing()
     QCOMPARE(driver.shown.size(), 2);
     const Shown& question = driver.shown.at(1);
     QCOMPARE(question.kind, QStringLiteral("message"));
-    QCOMPARE(question.text, QStringLiteral("O ficheiro já existe. Deseja substituí-lo?"));
+    QCOMPARE(question.text, QStringLiteral("O ficheiro \"%1\" já existe. Deseja substituí-lo?")
+                                .arg(QDir::toNativeSeparators(path)));
     QCOMPARE(question.title, QString());
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::No);
@@ -301,7 +341,7 @@ void TestExportaExcel::failureShowsOneMessage()
     if (existing && !QFileInfo(path).isDir())
         driver.then(ModalDriver::press(QMessageBox::Yes));
     driver.then(ModalDriver::press(QMessageBox::Ok));
-    Tools::ExportaExcel(grid, [&](const QString& filter) {
+    Tools::ExportaExcel(grid, [&](const QString& filter, QString*) {
         [&] { QCOMPARE(filter, SpreadsheetExport::FileFilter); }();
         return path;
     });
@@ -400,7 +440,7 @@ QString TestExportaExcel::failureLine(const QString& path, const QString& databa
         driver.then(ModalDriver::press(QMessageBox::Yes));
     driver.then(ModalDriver::press(QMessageBox::Ok));
     Tools::ExportaExcel(
-        grid, [&](const QString&) { return path; }, {}, databaseFile);
+        grid, [&](const QString&, QString*) { return path; }, {}, databaseFile);
     if (driver.shown.isEmpty() || driver.shown.last().icon != QMessageBox::Critical)
         return QString();
     return driver.shown.last().text.section(QStringLiteral("\r\n"), 2);

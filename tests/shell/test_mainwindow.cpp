@@ -1,4 +1,4 @@
-#include "modaldriver.h"
+#include "support/modaldriver.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/connectionstring.h"

@@ -51,7 +51,8 @@ private slots:
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void failedLoginIsNotSaved();
-    void readOnlyProgramFolderSavesPerUser();
+    void programFolderCompletion_data();
+    void programFolderCompletion();
     void versionNumber();
 
 private:
@@ -351,26 +352,64 @@ void TestStartup::failedLoginIsNotSaved()
     QVERIFY2(saved.contains("Engine=sqlite\n") && !saved.contains("sqlserver"), saved.constData());
 }
 
-// An installed program whose folder cannot be written keeps the completed
-// configuration in the per-user settings folder, and says so.
-void TestStartup::readOnlyProgramFolderSavesPerUser()
+// A configuration completed for the program's folder: one naming this user's
+// demonstration database always goes to the per-user settings folder, since
+// other users read the program's folder; settings of the user's own stay
+// there unless the folder cannot be written. Either move is said.
+void TestStartup::programFolderCompletion_data()
 {
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("demonstration");
+    QTest::addColumn<bool>("perUser"); // where the file is saved
+    QTest::addColumn<QString>("notice");
+
+    const QString demo = QStringLiteral(
+        "A base de dados de demonstração é deste utilizador: a configuração que a indica foi "
+        "gravada na pasta de configuração dele, \"%2\", e não em \"%3\", que outros "
+        "utilizadores também leem.");
+    const QString readOnly =
+        QStringLiteral("Não é possível gravar na pasta \"%1\". A configuração foi gravada na "
+                       "pasta de configuração deste utilizador: \"%2\".");
+    QTest::newRow("read-only, demonstration") << false << true << true << demo;
+    QTest::newRow("writable, demonstration") << true << true << true << demo;
+    QTest::newRow("read-only, settings") << false << false << true << readOnly;
+    QTest::newRow("writable, settings") << true << false << false << QString();
+}
+
+void TestStartup::programFolderCompletion()
+{
+    QFETCH(bool, writable);
+    QFETCH(bool, demonstration);
+    QFETCH(bool, perUser);
+    QFETCH(QString, notice);
+
     const QString program = native(m_home.path() + "/instalado");
+    QDir(program).removeRecursively();
     writeTextFile(program + "/Catalogos/bd.sql",
                   readSourceFile("data/Catalogos/schema.sql") +
                       "\nINSERT INTO EMPRESA VALUES ('Demonstração, Lda.', '500000000');\n");
-    const QString perUser = PastasSistema().baseFolder() + QDir::separator() + "Velkor";
-    QDir(perUser).removeRecursively();
-    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    const QString shared = makeDatabase(native(m_home.path() + "/partilhada.sqlite"), "");
+    const QString perUserFolder = PastasSistema().baseFolder() + QDir::separator() + "Velkor";
+    QDir(perUserFolder).removeRecursively();
+    if (!writable)
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     QStringList notices;
     ConfigLigacao::setNoticeHandler([&](const QString& text) { notices << text; });
+    AskedUser user([&](ConfigLigacao& config, const AppError*) {
+        if (demonstration)
+            return CompletionChoice::Embedded;
+        config.useSqliteFile(shared);
+        return CompletionChoice::Settings;
+    });
     const QString file = program + QDir::separator() + "Tovalune.qor";
     std::unique_ptr<BaseDados> bd;
     QString error;
+    bool enforcedHere = writable;
     {
         AccessChecks::Enforced enforced;
-        if (enforced.active()) {
+        enforcedHere = enforcedHere || enforced.active();
+        if (enforcedHere) {
             try {
                 bd = AbreBaseDados(file, program);
             } catch (const AppError& e) {
@@ -381,20 +420,21 @@ void TestStartup::readOnlyProgramFolderSavesPerUser()
     ConfigLigacao::setNoticeHandler({});
     QFile::setPermissions(program,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (notices.isEmpty() && error.isEmpty() && !bd)
+    if (!enforcedHere)
         QSKIP("folder permissions cannot be enforced here");
     QCOMPARE(error, QString());
     QVERIFY(bd && bd->isOpen());
-    QVERIFY(!QFile::exists(file));
-    const QString saved = perUser + QDir::separator() + "Tovalune.qor";
+    const QString userFile = perUserFolder + QDir::separator() + "Tovalune.qor";
+    const QString saved = perUser ? userFile : file;
+    QCOMPARE(QFile::exists(file), !perUser);
+    QCOMPARE(QFile::exists(userFile), perUser);
     ConfigLigacao back;
     back.setFile(saved);
-    QCOMPARE(back.setting(1), QString("sqlite"));
-    QCOMPARE(notices, QStringList(QStringLiteral("Não é possível gravar na pasta \"%1\". A "
-                                                 "configuração foi gravada na pasta de "
-                                                 "configuração deste utilizador: \"%2\".")
-                                      .arg(program, saved)));
-    QDir(perUser).removeRecursively();
+    QCOMPARE(back.setting(3), demonstration ? ConfigLigacao::embeddedDatabasePath() : shared);
+    // %1 the program's folder, %2 the file saved, %3 the file asked for.
+    notice.replace("%1", program).replace("%2", saved).replace("%3", file);
+    QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList(notice));
+    QDir(perUserFolder).removeRecursively();
 }
 
 void TestStartup::versionNumber()

@@ -1,4 +1,4 @@
-#include "modaldriver.h"
+#include "support/modaldriver.h"
 #include "platform/dataaccess/apperror.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/tools.h"

@@ -1,13 +1,16 @@
 #include "app/tovalune-report/outputformats.h"
 
 #include "app/tovalune-report/csvwriter.h"
+#include "app/tovalune-report/rowlimitsink.h"
 #include "app/tovalune-report/xlsxreportwriter.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/outputfile.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/spreadsheet/biff8workbook.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
+#include "platform/spreadsheet/spreadsheetgrid.h"
 #include "platform/spreadsheet/xlsxworkbook.h"
 #include "platform/viewer/gridpdf.h"
 #include "report/core/ageingchart.h"
@@ -69,9 +72,23 @@ AppError exportFailure(const AppError& e)
 // The workbook of the report window's Excel export, from the held result,
 // with the summary's chart sheet in a .xlsx. The sheet's own limit applies,
 // not the window's: a .xls sheet holds 65,536 rows, a .xlsx sheet 1,048,576.
+// A result with more rows than that is refused at the row that passes it.
 bool writeHeldWorkbook(const ReportJob& job, const QString& path)
 {
-    auto result = heldResult(job);
+    const bool xlsx = SpreadsheetExport::isXlsxPath(path);
+    const int maxRows = xlsx ? XlsxWorkbook::MaxRows : Biff8Workbook::MaxRows;
+    const QString tooMany = xlsx ? XlsxReportWriter::tooManyRowsMessage(maxRows)
+                                 : SpreadsheetGrid::tooManyRowsMessage(
+                                       QStringLiteral("mais de %1").arg(maxRows), maxRows);
+    std::shared_ptr<Recordset> result;
+    try {
+        result = Ageing::holdRows(job.detail, [&](Ageing::ResultSink& sink) {
+            RowLimitSink limited(sink, maxRows, tooMany);
+            return job.run(limited);
+        });
+    } catch (const RowLimitSink::Refused& refused) {
+        throw exportFailure(refused.error);
+    }
     if (!result)
         return false;
     GridModel grid;
@@ -79,8 +96,8 @@ bool writeHeldWorkbook(const ReportJob& job, const QString& path)
     try {
         SpreadsheetExport::write(
             grid, path,
-            Ageing::workbookCharts(
-                grid, ReportPrint::pageTitle(!job.detail, job.request.referenceDate)));
+            Ageing::workbookCharts(grid,
+                                   ReportPrint::pageTitle(!job.detail, job.request.referenceDate)));
     } catch (const AppError& e) {
         throw exportFailure(e);
     }
@@ -93,9 +110,9 @@ void addSummaryChart(XlsxWorkbook& book, const XlsxReportWriter& writer, const R
 {
     const int totalRow =
         SpreadsheetGrid::sheetRow(Ageing::summaryTotalRow(writer.rowsWritten() - 1));
-    for (const ColumnChartSheet& chart : Ageing::workbookCharts(
-             writer.columns(), totalRow,
-             ReportPrint::pageTitle(!job.detail, job.request.referenceDate)))
+    for (const ColumnChartSheet& chart :
+         Ageing::workbookCharts(writer.columns(), totalRow,
+                                ReportPrint::pageTitle(!job.detail, job.request.referenceDate)))
         book.addColumnChartSheet(chart);
 }
 

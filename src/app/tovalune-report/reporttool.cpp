@@ -5,6 +5,7 @@
 #include "app/tovalune-report/outputformats.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/plainfile.h"
 #include "platform/dataaccess/recordset.h"
@@ -16,6 +17,7 @@
 #include "report/core/ageingresult.h"
 #include "shell/core/credentialstore.h"
 #include "shell/core/mod_main.h"
+#include "shell/core/passwordfile.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -76,6 +78,9 @@ private:
 struct Options
 {
     bool help = false;
+    bool version = false;
+    bool createDemonstration = false;
+    std::optional<QString> passwordFile;
     std::optional<QString> config;
     bool detail = false;
     bool sqlOnly = false;
@@ -159,6 +164,14 @@ Options parse(const QStringList& arguments)
         if (name == u"--help" || name == u"-h") {
             noValue();
             o.help = true;
+        } else if (name == u"--version") {
+            noValue();
+            o.version = true;
+        } else if (name == u"--criar-demonstracao") {
+            noValue();
+            o.createDemonstration = true;
+        } else if (name == u"--senha-ficheiro") {
+            o.passwordFile = value();
         } else if (name == u"--config") {
             o.config = value();
         } else if (name == u"--resumo") {
@@ -192,8 +205,12 @@ Options parse(const QStringList& arguments)
                 QStringLiteral("Argumento inesperado: %1").arg(MessageText::value(name))};
         }
     }
-    if (o.help)
+    if (o.help || o.version)
         return o;
+    if (o.createDemonstration &&
+        (resumo || o.detail || o.sqlOnly || o.output || o.chart || o.groups || o.passwordFile))
+        throw UsageError{QStringLiteral("--criar-demonstracao só cria a configuração; use com ele "
+                                        "apenas --config.")};
     if (resumo && o.detail)
         throw UsageError{QStringLiteral("Escolha --resumo ou --detalhe, não ambos.")};
     if (o.sqlOnly && o.output)
@@ -216,8 +233,8 @@ Options parse(const QStringList& arguments)
 }
 
 // A bare name is looked for where the program looks for its configuration;
-// a path is taken as it is.
-QString configFile(const std::optional<QString>& given)
+// a path is taken as it is. This is the user's own file.
+QString userConfigFile(const std::optional<QString>& given)
 {
     if (given && (QFileInfo(*given).isAbsolute() || given->contains(u'/') ||
                   given->contains(QDir::separator())))
@@ -226,6 +243,12 @@ QString configFile(const std::optional<QString>& given)
     const PastasSistema folders;
     return deriveConfigFile(given.value_or(QString()), folders.baseFolder(), programFolder(),
                             files);
+}
+
+// The file read: the user's own, or else the system-wide one of its name.
+QString configFile(const std::optional<QString>& given)
+{
+    return configFileToRead(userConfigFile(given), given.value_or(QString()));
 }
 
 // The group rows as the report window would hold them: the named codes
@@ -299,6 +322,19 @@ void checkOutputsAgainst(const Options& o, const QString& name, const QString& p
         refuse(QStringLiteral("--grafico"), *o.chart);
 }
 
+// Where the password of a SQL Server login comes from: the file of the
+// option or of the environment, read before anything connects; otherwise the
+// credential store.
+PasswordProvider passwordProvider(const Options& o)
+{
+    QString file = o.passwordFile.value_or(qEnvironmentVariable(PasswordFile::Variable));
+    if (file.isEmpty())
+        return CredentialStore::storedPasswordProvider();
+    const QString password = PasswordFile::read(file);
+    return [password](const QString&, const QString&, const QString&) {
+        return std::optional<QString>(password);
+    };
+}
 
 } // namespace
 
@@ -328,6 +364,15 @@ QString usage()
                "  --sql               escreve a instrução SQL Server e termina, sem ligar\n"
                "  --saida FICHEIRO    grava no ficheiro (%1) em vez da saída padrão\n"
                "  --grafico FICHEIRO  desenha também o gráfico das idades no ficheiro (%2)\n"
+               "  --senha-ficheiro FICHEIRO\n"
+               "                      a palavra-passe de SQL Server é a primeira linha do\n"
+               "                      ficheiro, que só o dono pode ler (chmod 600); por\n"
+               "                      omissão o ficheiro de TOVALUNE_PASSWORD_FILE, ou o\n"
+               "                      cofre de credenciais\n"
+               "  --criar-demonstracao\n"
+               "                      sem ficheiro de configuração, cria a base de dados de\n"
+               "                      demonstração e uma configuração que a indica\n"
+               "  --version           a versão do programa\n"
                "  --help              esta ajuda\n"
                "O valor de uma opção é o argumento seguinte, mesmo que comece por \"--\".\n"
                "Estado de saída: 0 escrito, 1 sem informação, 2 argumentos inválidos, 3 erro.\n")
@@ -341,6 +386,24 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
         Options o = parse(arguments);
         if (o.help) {
             writeText(out, usage());
+            flushOutput(out);
+            return Written;
+        }
+        if (o.version) {
+            writeText(out, ProgramName + u' ' + programVersionNumber() + u'\n');
+            flushOutput(out);
+            return Written;
+        }
+        if (o.createDemonstration) {
+            ConfigLigacao::setNoticeHandler([&err](const QString& text) {
+                writeText(err, ProgramName + QStringLiteral(": ") + text + u'\n');
+            });
+            const DemonstrationFiles made =
+                createDemonstration(userConfigFile(o.config), programFolder());
+            ConfigLigacao::setNoticeHandler({});
+            writeText(out, QStringLiteral("Base de dados de demonstração: %1\nConfiguração: %2\n")
+                               .arg(QDir::toNativeSeparators(made.database),
+                                    QDir::toNativeSeparators(made.configuration)));
             flushOutput(out);
             return Written;
         }
@@ -365,7 +428,7 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
         checkOutputsAgainst(o, QStringLiteral("o ficheiro de configuração"), config);
         // Never completes or writes a configuration: a scheduled run must not
         // quietly fall back on the demonstration database.
-        const auto bd = openConfiguredDatabase(config, CredentialStore::storedPasswordProvider());
+        const auto bd = openConfiguredDatabase(config, passwordProvider(o));
         checkOutputsAgainst(o, QStringLiteral("a base de dados"), bd->databaseFile());
         applyGroups(o, *bd);
         std::optional<Recordset> closingRows; // the chart's figures, with --grafico

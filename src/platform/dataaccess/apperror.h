@@ -26,6 +26,7 @@ public:
         Overflow = 6,                   // an amount outside the Currency range
         TypeMismatch = 13,              // a value that is not of the field's type
         Cancelled = 18,                 // the user gave up (the completion dialog's "Cancelar")
+        FileExists = 58,                // a file that is not to be replaced is there already
         FileError = 75,                 // path/file access error (the description names the cause)
         BadFileFormat = 321,            // a file that is not what it should be (a configuration)
         ConnectionFailed = -2147467259, // the generic provider failure code

@@ -51,6 +51,38 @@ AppError fromSqlError(const QSqlError& e, bool sqlite)
     return AppError(number, text);
 }
 
+// What to install when the ODBC driver manager cannot load the driver.
+QString driverToInstall(const QString& driver)
+{
+#ifdef Q_OS_WIN
+    if (driver == QLatin1String("ODBC Driver 18 for SQL Server"))
+        return QStringLiteral("o \"ODBC Driver 18 for SQL Server\" da Microsoft");
+#else
+    if (driver == QLatin1String("FreeTDS"))
+        return QStringLiteral("o pacote tdsodbc");
+#endif
+    return QStringLiteral("o controlador ODBC %1").arg(MessageText::quoted(driver));
+}
+
+// A failed ODBC login; a driver that is not installed (unixODBC: "Can't open
+// lib", SQLSTATE IM002 when it is not registered; Windows: IM002) says what
+// to install, the driver manager's own text after it.
+AppError odbcOpenError(const QSqlError& e)
+{
+    const AppError error = fromSqlError(e, false);
+    const QString all = e.nativeErrorCode() + u' ' + e.databaseText() + u' ' + e.driverText();
+    if (!all.contains(QLatin1String("IM002")) &&
+        !all.contains(QLatin1String("Can't open lib"), Qt::CaseInsensitive) &&
+        !all.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive))
+        return error;
+    const QString driver = BaseDados::odbcDriverName();
+    return AppError(error.number(),
+                    QStringLiteral("O controlador ODBC %1 para SQL Server não está instalado: "
+                                   "instale %2. (%3)")
+                        .arg(MessageText::quoted(driver), driverToInstall(driver),
+                             error.description()));
+}
+
 // Day number of an SQLite date value: ISO text ("yyyy-mm-dd..."), or a Julian
 // day number. The time of day does not count.
 bool dayNumber(sqlite3_value* v, qint64& out)
@@ -71,8 +103,8 @@ bool dayNumber(sqlite3_value* v, qint64& out)
             return true;
         };
         int y, m, d;
-        if (n < 10 || t[4] != '-' || t[7] != '-' || !digits(0, 4, y) || !digits(5, 2, m)
-            || !digits(8, 2, d) || m < 1 || m > 12 || d < 1 || d > 31)
+        if (n < 10 || t[4] != '-' || t[7] != '-' || !digits(0, 4, y) || !digits(5, 2, m) ||
+            !digits(8, 2, d) || m < 1 || m > 12 || d < 1 || d > 31)
             return false;
         out = NaiveDateTime::daysFromCivil(y, m, d);
         return true;
@@ -131,8 +163,8 @@ QString BaseDados::odbcConnectionText(const QString& server, const QString& data
     // Every value braced, '}' doubled: nothing in a setting can add a keyword.
     QString text;
     auto add = [&text](const QString& key, const QString& value) {
-        text += key + QStringLiteral("={") + QString(value).replace(u'}', QStringLiteral("}}"))
-                + QStringLiteral("};");
+        text += key + QStringLiteral("={") + QString(value).replace(u'}', QStringLiteral("}}")) +
+                QStringLiteral("};");
     };
     QString host = server;
     QString port;
@@ -193,8 +225,9 @@ void BaseDados::Ligar(const QString& connectionString)
     if (engine == QLatin1String("sqlserver")) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
         db.setDatabaseName(odbcConnectionText(server, database, user));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                                 .arg(m_loginTimeout));
+        db.setConnectOptions(
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                .arg(m_loginTimeout));
         if (!user.isEmpty()) {
             std::optional<QString> password;
             if (m_passwordProvider)
@@ -210,9 +243,9 @@ void BaseDados::Ligar(const QString& connectionString)
             db.setPassword(*password);
         }
         const bool ok = db.open();
-        db.setPassword(QString());  // nothing keeps it after the login
+        db.setPassword(QString()); // nothing keeps it after the login
         if (!ok) {
-            const AppError e = fromSqlError(db.lastError(), false);
+            const AppError e = odbcOpenError(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             throw e;
@@ -231,9 +264,9 @@ void BaseDados::registerSqliteFunctions()
     if (!h)
         throw AppError(AppError::ConnectionFailed,
                        QStringLiteral("O controlador SQLite não expõe a sua ligação."));
-    const int rc = sqlite3_create_function_v2(h, "datediff_day", 2,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                              &datediffDay, nullptr, nullptr, nullptr);
+    const int rc =
+        sqlite3_create_function_v2(h, "datediff_day", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, &datediffDay, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw AppError(rc, SqliteText::engineText(rc, QString::fromUtf8(sqlite3_errmsg(h))));
     installProgressHandler();
@@ -261,6 +294,15 @@ Recordset BaseDados::AbrirRecordset(const SqlText& sql)
 
 Recordset BaseDados::run(const SqlText& sql)
 {
+    Recordset all;
+    stream(sql, 0, [&all](Recordset& rows) { all = std::move(rows); });
+    all.MoveFirst();
+    return all;
+}
+
+qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
+                         const std::function<void(Recordset&)>& batch)
+{
     if (!isOpen())
         throw AppError(AppError::ObjectClosed,
                        QStringLiteral("A ligação à base de dados não está aberta."));
@@ -274,31 +316,44 @@ Recordset BaseDados::run(const SqlText& sql)
     if (!query.exec(sql.render(dialect())))
         throwStatementError(fromSqlError(query.lastError(), m_engine == QLatin1String("sqlite")));
 
-    Recordset rs;
     const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) {
-        QString name = record.fieldName(i);
-        // A repeated column name keeps only its first occurrence addressable.
-        if (rs.fieldIndex(name) >= 0)
-            name += QStringLiteral("#%1").arg(i);
-        rs.appendField(name, FieldType::Variant);
-    }
-    rs.Open();
+    auto empty = [&record] {
+        Recordset rs;
+        for (int i = 0; i < record.count(); ++i) {
+            QString name = record.fieldName(i);
+            // A repeated column name keeps only its first occurrence addressable.
+            if (rs.fieldIndex(name) >= 0)
+                name += QStringLiteral("#%1").arg(i);
+            rs.appendField(name, FieldType::Variant);
+        }
+        rs.Open();
+        return rs;
+    };
     const int n = record.count();
+    Recordset rs = empty();
+    qint64 rows = 0;
     while (query.next()) {
         const qsizetype row = rs.appendRow();
         for (int i = 0; i < n; ++i)
             rs.setValueAt(row, i, query.value(i));
-        m_rowsRead = row + 1;
-        if (m_monitor && (row & 255) == 0 && !m_monitor->progress(row + 1))
+        m_rowsRead = ++rows;
+        if (m_monitor && ((rows - 1) & 255) == 0 && !m_monitor->progress(rows))
             cancelFetch(query);
+        if (batchRows > 0 && rs.RecordCount() >= batchRows) {
+            rs.MoveFirst();
+            batch(rs);
+            rs = empty();
+        }
     }
     if (query.lastError().isValid())
         throwStatementError(fromSqlError(query.lastError(), m_engine == QLatin1String("sqlite")));
-    if (m_monitor && !m_monitor->progress(rs.RecordCount()))
+    if (m_monitor && !m_monitor->progress(rows))
         cancelFetch(query);
-    rs.MoveFirst();
-    return rs;
+    if (rs.RecordCount() > 0 || batchRows <= 0) {
+        rs.MoveFirst();
+        batch(rs);
+    }
+    return rows;
 }
 
 // Stops a statement between two rows. On ODBC the driver is told through the

@@ -28,7 +28,8 @@ public:
 };
 
 // The program's one database connection. Statements return fully fetched,
-// in-memory recordsets; the connection only ever reads.
+// in-memory recordsets, or hand them over in batches as they are fetched
+// (stream); the connection only ever reads.
 //
 // Engines: "sqlite" (a file opened read-only) and "sqlserver" (ODBC, with a
 // login timeout so that a silent server fails instead of hanging).
@@ -40,7 +41,10 @@ public:
     BaseDados(const BaseDados&) = delete;
     BaseDados& operator=(const BaseDados&) = delete;
 
-    void setPasswordProvider(PasswordProvider provider) { m_passwordProvider = std::move(provider); }
+    void setPasswordProvider(PasswordProvider provider)
+    {
+        m_passwordProvider = std::move(provider);
+    }
     void setLoginTimeoutSeconds(int seconds) { m_loginTimeout = seconds; }
 
     // Opens the connection described by a StringLigacao text; throws AppError
@@ -49,6 +53,13 @@ public:
     // Runs a statement; the result is positioned on its first row.
     Recordset Executar(const SqlText& sql);
     Recordset AbrirRecordset(const SqlText& sql);
+    // Runs a statement and hands its rows over as they are fetched, forward
+    // only, in recordsets of batchRows rows (the last one may hold fewer;
+    // none when there is no row), each positioned on its first row, so that
+    // memory does not grow with the result. batchRows 0: one recordset of
+    // every row, even when empty. Returns the number of rows.
+    qint64 stream(const SqlText& sql, qsizetype batchRows,
+                  const std::function<void(Recordset&)>& batch);
     QSqlDatabase ObterLigacao() const;
     // The SQLite file of the connection; empty for SQL Server or when closed.
     QString databaseFile() const;

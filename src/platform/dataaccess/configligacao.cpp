@@ -329,7 +329,7 @@ void ConfigLigacao::completar()
     const bool forceEmbedded = qEnvironmentVariable("TOVALUNE_EMBEDDED") == QLatin1String("1");
     if (!prompt() || forceEmbedded) {
         useEmbeddedDatabase();
-        save();
+        saveToUserFolder();
         return;
     }
     std::optional<AppError> lastError;
@@ -341,7 +341,7 @@ void ConfigLigacao::completar()
                                           "programa termina sem gravar nada."));
         case CompletionChoice::Embedded:
             useEmbeddedDatabase();
-            save();
+            saveToUserFolder();
             return;
         case CompletionChoice::Settings:
             try {
@@ -410,6 +410,30 @@ void ConfigLigacao::writeTo(const QString& path, const QByteArray& content) cons
         const MessageText::Reason reason = MessageText::fileReason(f);
         throw WriteFailure{MessageText::fileError(action, path, reason), reason.cause};
     }
+}
+
+void ConfigLigacao::saveToUserFolder()
+{
+    // Without a per-user place the file is that user's already.
+    if (m_fallbackFile.isEmpty()) {
+        save();
+        return;
+    }
+    const QString shared = m_file;
+    m_file = m_fallbackFile;
+    if (PlainFile::kindOf(m_file, false) != PlainFile::Kind::Missing)
+        throw fileError(QStringLiteral("já existe; a configuração da base de dados de "
+                                       "demonstração deste utilizador não foi gravada"),
+                        AppError::FileError);
+    m_fallbackFile.clear();
+    save();
+    if (noticeHandler())
+        noticeHandler()(
+            QStringLiteral("A base de dados de demonstração é deste utilizador: a configuração "
+                           "que a indica foi gravada na pasta de configuração dele, %1, e não "
+                           "em %2, que outros utilizadores também leem.")
+                .arg(MessageText::quoted(QDir::toNativeSeparators(m_file)),
+                     MessageText::quoted(QDir::toNativeSeparators(shared))));
 }
 
 void ConfigLigacao::save()

@@ -73,6 +73,8 @@ public:
     void setCompletionSwitch(bool on) { m_completionSwitch = on; }
     // Where to save instead when the file's folder cannot be written (the
     // program's folder of an installed program); the user is told.
+    // A configuration naming this user's demonstration database is always
+    // saved there: the file's own folder is shared by the program's users.
     void setFallbackFile(const QString& path) { m_fallbackFile = path; }
     void setConnectionCheck(ConnectionCheck check) { m_connectionCheck = std::move(check); }
 
@@ -85,6 +87,9 @@ public:
     // Builds the demonstration database from the catalogue in the per-user
     // data folder and points settings 1-4 at it.
     void useEmbeddedDatabase();
+    // Saves to the fallback file when there is one (the user is told), else
+    // to the file: for settings naming one user's files.
+    void saveToUserFolder();
     // Writes the settings into the file, keeping everything else it holds;
     // throws AppError (and writes nothing) for a file that is not a regular
     // one or not a configuration.

@@ -203,4 +203,11 @@ bool isUniqueColumn(BaseDados& bd, const QString& table, const QString& column)
     return false;
 }
 
+QString databaseFile(BaseDados& bd)
+{
+    auto* h = static_cast<sqlite3*>(bd.sqliteHandle());
+    const char* file = h ? sqlite3_db_filename(h, "main") : nullptr;
+    return file ? QString::fromUtf8(file) : QString();
+}
+
 } // namespace SqliteCatalogue

@@ -64,6 +64,10 @@ QString columnCollation(BaseDados& bd, const QString& table, const QString& colu
 // collation, so that an equality on the column matches at most one row.
 bool isUniqueColumn(BaseDados& bd, const QString& table, const QString& column);
 
+// The file of the connection's main database, for more connections to it;
+// empty for a database in memory or a temporary one.
+QString databaseFile(BaseDados& bd);
+
 } // namespace SqliteCatalogue
 
 // The SQLite engine's and Qt's SQLite driver's English texts as the program

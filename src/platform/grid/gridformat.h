@@ -16,6 +16,8 @@ namespace GridFormat {
 // Amounts: digit grouping, exactly two decimals, and no digit before the
 // decimal separator when the whole part is 0 (0.5 -> ".50").
 inline const QString AmountPattern = QStringLiteral("###,###.#0");
+// Counts (of rows, of documents): grouped as amounts are, no decimals.
+inline const QString CountPattern = QStringLiteral("###,##0");
 // Dates: two-digit day, two-digit month, four-digit year (05-03-2024).
 inline const QString DatePattern = QStringLiteral("dd-mm-yyyy");
 
@@ -37,6 +39,10 @@ QString formatDate(const QDateTime& value, QStringView pattern);
 inline QString formatAmount(Currency value, const QLocale& locale = QLocale())
 {
     return formatNumber(value, AmountPattern, locale);
+}
+inline QString formatCount(qint64 value, const QLocale& locale = QLocale())
+{
+    return formatNumber(Currency::fromUnits(value), CountPattern, locale);
 }
 inline QString formatDate(const QDateTime& value)
 {

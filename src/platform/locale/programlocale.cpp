@@ -17,9 +17,11 @@ const char* const EuropeanCatalogues[] = {"qtbase_pt_PT", "qtbase_pt"};
 const char* const BrazilianCatalogue = "qtbase_pt_BR";
 const char* const OlderEuropeanCatalogue = "qt_pt_PT";
 
-// Texts of the file and print dialogs that the catalogues above lack,
-// misspell or give only in Brazilian wording ("arquivo", "salvar"), in
-// European Portuguese. Asked before the catalogues.
+// Texts of the file and print dialogs, the edit menus, the spin boxes and
+// the file errors that the catalogues above lack, misspell, give in the old
+// spelling ("Seleccionar") or only in Brazilian wording ("arquivo",
+// "salvar"), in European Portuguese of the current spelling. Asked before
+// the catalogues.
 class Corrections : public QTranslator
 {
 public:
@@ -38,8 +40,20 @@ public:
             {"QAbstractFileIconProvider", "File", "Ficheiro"},
             {"QAbstractFileIconProvider", "Folder", "Pasta"},
             {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
+            {"QAbstractSpinBox", "&Select All", "&Selecionar tudo"},
+            {"QAbstractSpinBox", "&Step up", "&Aumentar"},
+            {"QAbstractSpinBox", "Step &down", "&Diminuir"},
             {"QCupsPrinterSupport", "Username:", "Nome de utilizador:"},
+            {"QFile", "Cannot open destination file: %1",
+             "Não foi possível abrir o ficheiro de destino: %1"},
+            {"QFile", "Cannot remove source file", "Não foi possível apagar o ficheiro de origem"},
+            {"QFile", "Destination file exists", "O ficheiro de destino já existe"},
+            {"QFile", "Destination file is the same file.",
+             "O ficheiro de destino é o próprio ficheiro."},
+            {"QFile", "Source file does not exist.", "O ficheiro de origem não existe."},
             {"QFileDialog", "%1 File", "Ficheiro %1"},
+            {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+             "%1\nFicheiro não encontrado.\nVerifique se o nome do ficheiro está correto."},
             {"QFileDialog", "All files (*)", "Todos os ficheiros (*)"},
             {"QFileDialog", "Are you sure you want to delete '%1'?",
              "Tem a certeza de que quer apagar '%1'?"},
@@ -48,14 +62,33 @@ public:
             {"QFileDialog", "Files", "Ficheiros"},
             {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
             {"QFileSystemModel", "Invalid filename", "Nome de ficheiro inválido"},
+            {"QIODevice", "No such file or directory", "O ficheiro ou a pasta não existe"},
+            {"QIODevice", "Too many open files", "Demasiados ficheiros abertos"},
+            {"QIODevice", "file to open is a directory", "o ficheiro a abrir é uma pasta"},
+            {"QLineEdit", "&Select All", "&Selecionar tudo"},
+            {"QLineEdit", "Select All", "Selecionar tudo"},
+            {"QLineEdit", "&Delete", "&Apagar"},
+            {"QLineEdit", "Delete", "Apagar"},
             {"QPlatformTheme", "Save", "Gravar"},
             {"QPlatformTheme", "Save All", "Gravar tudo"},
             {"QPrintDialog", "%1 is a directory.\nPlease choose a different file name.",
              "%1 é uma pasta.\nEscolha um nome de ficheiro diferente."},
             {"QPrintDialog", "Local file", "Ficheiro local"},
+            {"QPrintDialog", "Print range", "Seleção de páginas"},
+            {"QPrintDialog", "Print selection", "Imprimir a seleção"},
             {"QPrintDialog", "Print to File (PDF)", "Imprimir para ficheiro (PDF)"},
             {"QPrintDialog", "Write PDF file", "Gravar ficheiro PDF"},
+            {"QPrintSettingsOutput", "Print range", "Seleção de páginas"},
+            {"QPrintSettingsOutput", "Selection", "Seleção"},
             {"QPrintWidget", "Output &file:", "&Ficheiro de saída:"},
+            {"QSaveFile", "Existing file %1 is not writable",
+             "Não é possível escrever no ficheiro existente %1"},
+            {"QSaveFile", "Filename refers to a directory", "O nome do ficheiro é o de uma pasta"},
+            {"QSaveFile", "Writing canceled by application", "Escrita cancelada pelo programa"},
+            {"QWidgetTextControl", "&Delete", "&Apagar"},
+            {"QWidgetTextControl", "Delete", "Apagar"},
+            {"QWidgetTextControl", "Select All", "Selecionar tudo"},
+            {"QWidgetTextControl", "&Select All", "&Selecionar tudo"},
         };
         for (const Correction& c : Table) {
             if (qstrcmp(context, c.context) == 0 && qstrcmp(sourceText, c.source) == 0)
@@ -72,7 +105,36 @@ QString catalogue(const QString& folder, const char* name)
     return QFileInfo::exists(path) ? path : QString();
 }
 
+// A locale name that names no language: the toolkit reads it as C.
+bool namesNoLocale(const QByteArray& name)
+{
+    return name.isEmpty() || name == "C" || name.startsWith("C.") || name == "POSIX";
+}
+
 } // namespace
+
+QByteArray environmentOverride(const std::function<QByteArray(const char*)>& variable)
+{
+    const QByteArray all = variable("LC_ALL");
+    if (!all.isEmpty())
+        return namesNoLocale(all) ? QByteArrayLiteral("pt_PT.UTF-8") : QByteArray();
+    const QByteArray lang = variable("LANG");
+    for (const char* category : {"LC_TIME", "LC_NUMERIC"}) {
+        const QByteArray name = variable(category);
+        if (!namesNoLocale(name.isEmpty() ? lang : name))
+            return {};
+    }
+    return QByteArrayLiteral("pt_PT.UTF-8");
+}
+
+void prepareEnvironment()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QByteArray value = environmentOverride([](const char* name) { return qgetenv(name); });
+    if (!value.isEmpty())
+        qputenv("LC_ALL", value);
+#endif
+}
 
 QLocale portuguese()
 {

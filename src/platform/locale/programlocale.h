@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QCoreApplication;
 
@@ -28,6 +30,16 @@ QStringList translationFiles(const QString& folder);
 // of our own (texts of the file and print dialogs they lack, misspell or
 // give in Brazilian wording); returns the files loaded.
 QStringList installTranslations(QCoreApplication& app, const QString& folder);
+
+// The value to give LC_ALL so that the toolkit's own system locale (the
+// dates of the file dialog, for one) is Portuguese (Portugal) where the
+// environment names no locale for dates and numbers (unset, C, C.UTF-8 or
+// POSIX); empty where it names one. `variable` reads the environment.
+QByteArray environmentOverride(const std::function<QByteArray(const char*)>& variable);
+
+// Before the application object exists, on systems whose locale comes from
+// the environment: sets LC_ALL to environmentOverride() where it says so.
+void prepareEnvironment();
 
 // At start-up, before any window or page is made: the translations from the
 // system's Qt translations folder, and chosenLocale(QLocale::system()) as

@@ -14,14 +14,59 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+
+// Text compared without case and accents: "Cerâmica" and "ceramica" match.
+QString folded(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString plain;
+    plain.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain.append(c);
+    return plain.toCaseFolded();
+}
+
+// A row matches when any column's text holds the filter text, both folded.
+class FoldingFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setText(const QString& text)
+    {
+        m_text = folded(text);
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (m_text.isEmpty())
+            return true;
+        const QAbstractItemModel* source = sourceModel();
+        for (int column = 0; column < source->columnCount(parent); ++column) {
+            const QString cell = source->index(row, column, parent).data().toString();
+            if (folded(cell).contains(m_text))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
 LookupDialog::LookupDialog(RecordsetTableModel* model, const QList<int>& columnWidths,
                            QWidget* parent)
     : QDialog(parent), m_model(model)
 {
-    m_proxy = new QSortFilterProxyModel(this);
+    auto* proxy = new FoldingFilter(this);
+    m_proxy = proxy;
     m_proxy->setSourceModel(model);
-    m_proxy->setFilterKeyColumn(-1); // a row matches when any column does
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("filtro"));
@@ -64,8 +109,8 @@ LookupDialog::LookupDialog(RecordsetTableModel* model, const QList<int>& columnW
     layout->addWidget(m_view, 1);
     layout->addWidget(buttons);
 
-    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_proxy->setFilterFixedString(text);
+    connect(m_filter, &QLineEdit::textChanged, this, [this, proxy](const QString& text) {
+        proxy->setText(text);
         keepCurrentRow();
         updateChooseButton();
     });

@@ -19,7 +19,8 @@ class Biff8Workbook final : public SheetSink
 public:
     explicit Biff8Workbook(QString sheetName = QStringLiteral("Folha1"));
 
-    int maxRows() const override { return 65536; }
+    static constexpr int MaxRows = 65536;
+    int maxRows() const override { return MaxRows; }
     int maxColumns() const override { return 256; }
     int addFormat(const SheetFormat& format) override;
     void setColumnWidth(int column, double characters) override;

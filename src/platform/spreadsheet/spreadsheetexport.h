@@ -21,7 +21,6 @@ inline const QString TooManyRowsMessage =
     QStringLiteral("Não é possivel exportar para excel grelhas com mais de 65534 linhas!");
 inline const QString FileFilter =
     QStringLiteral("Ficheiros de excel (*.xls)|*.xls|Livro do Excel (*.xlsx)|*.xlsx");
-inline const QString ReplaceQuestion = QStringLiteral("O ficheiro já existe. Deseja substituí-lo?");
 inline const QString FailureText =
     QStringLiteral("Não foi possivel executar a exportação para Excel !");
 

@@ -131,6 +131,14 @@ double widthInCharacters(double twips)
     return twips / 90.0;
 }
 
+QString tooManyRowsMessage(const QString& rows, int maxRows)
+{
+    return QStringLiteral("A grelha tem %1 linhas com o cabeçalho e o formato .xls admite %2 por "
+                          "folha. Exporte para um livro .xlsx.")
+        .arg(rows)
+        .arg(maxRows);
+}
+
 namespace {
 
 void checkFits(qsizetype columns, qsizetype displayRows, const SheetSink& sink)
@@ -142,10 +150,7 @@ void checkFits(qsizetype columns, qsizetype displayRows, const SheetSink& sink)
                            .arg(sink.maxColumns()));
     if (displayRows + 1 > sink.maxRows())
         throw AppError(AppError::InvalidArgument,
-                       QStringLiteral("A grelha tem %1 linhas com o cabeçalho e o formato .xls "
-                                      "admite %2 por folha. Exporte para um livro .xlsx.")
-                           .arg(displayRows + 1)
-                           .arg(sink.maxRows()));
+                       tooManyRowsMessage(QString::number(displayRows + 1), sink.maxRows()));
 }
 
 } // namespace

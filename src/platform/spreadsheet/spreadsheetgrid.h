@@ -48,6 +48,11 @@ inline int sheetRow(qsizetype displayRow)
     return int(displayRow + 1);
 }
 
+// "A grelha tem 70000 linhas com o cabeçalho e o formato .xls admite 65536
+// por folha. ...": rows says how many there are ("70000"), or that there are
+// more than the sheet holds when they were not all counted ("mais de 65536").
+QString tooManyRowsMessage(const QString& rows, int maxRows);
+
 // Writes the grid into the sheet. Throws AppError when the grid does not fit
 // the sheet's limits (nothing is written then) or the sink fails.
 void write(const GridContent& grid, SheetSink& sink);

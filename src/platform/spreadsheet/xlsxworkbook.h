@@ -27,7 +27,8 @@ public:
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
-    int maxRows() const override { return 1048576; }
+    static constexpr int MaxRows = 1048576;
+    int maxRows() const override { return MaxRows; }
     int maxColumns() const override { return 16384; }
     int addFormat(const SheetFormat& format) override;
     void setColumnWidth(int column, double characters) override;

@@ -261,6 +261,58 @@ int GridPageLayout::findPage(const QString& text, int fromPage, Qt::CaseSensitiv
     return -1;
 }
 
+// The same walk over the page as paintPage and paintRows.
+QList<QRectF> GridPageLayout::matchRects(int page, const QString& text,
+                                         Qt::CaseSensitivity cs) const
+{
+    QList<QRectF> rects;
+    if (text.isEmpty() || page < 0 || page >= pageCount())
+        return rects;
+    const QMarginsF& margins = m_settings.margins;
+    const double bandWidth = m_paper.width() - margins.left() - margins.right();
+    double y = margins.top();
+    for (const QString& line : std::as_const(m_headerLines)) {
+        if (line.contains(text, cs))
+            rects.append(QRectF(margins.left(), y, bandWidth, m_header.lineHeight));
+        y += m_header.lineHeight;
+    }
+    if (!m_columns.isEmpty()) {
+        const QRectF table = tableArea();
+        double x = table.left();
+        for (int column = 0; column < m_columns.size(); ++column) {
+            if (m_captionLines[column].join(QLatin1Char(' ')).contains(text, cs))
+                rects.append(QRectF(x, table.top(), m_columnWidths[column], m_headingHeight));
+            x += m_columnWidths[column];
+        }
+        y = table.top() + m_headingHeight;
+        auto band = [&](const QString& groupText) {
+            if (groupText.contains(text, cs))
+                rects.append(QRectF(margins.left(), y, m_tableWidth, m_groupRowHeight));
+            y += m_groupRowHeight;
+        };
+        if (continuedGroup(page) >= 0)
+            band(continuedGroupText(page));
+        for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
+            if (m_content.isGroupHeader(row)) {
+                band(m_content.groupHeaderText(row));
+                continue;
+            }
+            x = table.left();
+            for (int column = 0; column < m_columns.size(); ++column) {
+                if (m_content.displayText(row, column).contains(text, cs))
+                    rects.append(QRectF(x, y, m_columnWidths[column], m_dataRowHeight));
+                x += m_columnWidths[column];
+            }
+            y += m_dataRowHeight;
+        }
+    }
+    if (!m_settings.footerText.isEmpty() && footerText(page).contains(text, cs))
+        rects.append(QRectF(margins.left(),
+                            m_paper.height() - margins.bottom() - m_footer.lineHeight, bandWidth,
+                            m_footer.lineHeight));
+    return rects;
+}
+
 void GridPageLayout::paintPage(QPainter& painter, int page, const QRectF& paperRect) const
 {
     painter.save();

@@ -72,6 +72,11 @@ public:
     // First page, starting at fromPage and wrapping round, whose text contains text; -1 if none.
     int findPage(const QString& text, int fromPage,
                  Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+    // Where on page (twips, the paper's corner at the origin) text is found as
+    // findPage finds it: the title lines, heading cells, group bands, data
+    // cells and the footer that contain it.
+    QList<QRectF> matchRects(int page, const QString& text,
+                             Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
 
     // Paints page with the painter's coordinates in twips and the paper's corner at the origin.
     void paintPage(QPainter& painter, int page) const;

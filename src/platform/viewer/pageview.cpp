@@ -253,11 +253,38 @@ void PageView::paintEvent(QPaintEvent* event)
             continue;
         painter.fillRect(rect.translated(3, 3), QColor(0, 0, 0, 90)); // a shadow
         painter.drawImage(rect.topLeft(), pageImage(page, rect.size(), size_t(visible.size()) + 2));
+        paintHighlight(painter, page, rect);
         if (m_multiple && page == m_current) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
             painter.drawRect(rect.adjusted(-1, -1, 1, 1));
         }
     }
+}
+
+void PageView::setHighlight(const QString& text)
+{
+    if (text == m_highlight)
+        return;
+    m_highlight = text;
+    viewport()->update();
+}
+
+// Over the page's image, so that the cached images stay as printed.
+void PageView::paintHighlight(QPainter& painter, int page, const QRect& pageOnScreen) const
+{
+    if (m_highlight.isEmpty() || !m_pages)
+        return;
+    const QSizeF paper = m_pages->paperSize();
+    const double sx = pageOnScreen.width() / paper.width();
+    const double sy = pageOnScreen.height() / paper.height();
+    painter.save();
+    painter.setPen(QPen(QColor(230, 150, 0), 1));
+    painter.setBrush(HighlightColour);
+    for (const QRectF& r : m_pages->matchRects(page, m_highlight))
+        painter.drawRect(QRectF(pageOnScreen.left() + r.left() * sx,
+                                pageOnScreen.top() + r.top() * sy, r.width() * sx,
+                                r.height() * sy));
+    painter.restore();
 }
 
 void PageView::keyPressEvent(QKeyEvent* event)

@@ -3,7 +3,9 @@
 #include "platform/viewer/gridpagelayout.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QImage>
+#include <QString>
 #include <list>
 #include <memory>
 
@@ -34,6 +36,11 @@ public:
     int currentPage() const { return m_current; }
     // Brings page into sight; does nothing for a page that does not exist.
     void setCurrentPage(int page);
+    // Marks where this text is found on the pages shown (empty: nothing).
+    void setHighlight(const QString& text);
+    const QString& highlight() const { return m_highlight; }
+    // Translucent, so that the text under it stays readable.
+    static inline const QColor HighlightColour{255, 220, 0, 110};
 
     bool multiplePages() const { return m_multiple; }
     void setMultiplePages(bool multiple);
@@ -79,10 +86,12 @@ private:
     QRect pageRect(int page) const; // content coordinates
     QPoint contentOffset() const;   // where the content's origin sits in the viewport
     void updateScrollBars();
+    void paintHighlight(QPainter& painter, int page, const QRect& pageOnScreen) const;
     void updateCurrentFromScroll();
     const QImage& pageImage(int page, const QSize& size, size_t keep);
 
     std::shared_ptr<const GridPageLayout> m_pages;
+    QString m_highlight;
     int m_current = 0;
     bool m_multiple = false;
     int m_across = 2;

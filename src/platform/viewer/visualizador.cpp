@@ -116,8 +116,8 @@ public:
             page(QRectF(8, 4, 16, 24));
             break;
         case Glyph::MultiplePages:
-            for (const QPointF corner : {QPointF(3, 4), QPointF(17, 4), QPointF(3, 17),
-                                         QPointF(17, 17)})
+            for (const QPointF corner :
+                 {QPointF(3, 4), QPointF(17, 4), QPointF(3, 17), QPointF(17, 17)})
                 page(QRectF(corner, QSizeF(12, 11)));
             break;
         case Glyph::ZoomOut:
@@ -243,6 +243,7 @@ Visualizador::Visualizador(QWidget* parent)
     connect(m_findText, &QLineEdit::returnPressed, this, runFind);
     connect(findNext, &QPushButton::clicked, this, runFind);
     connect(findClose, &QToolButton::clicked, m_findBar, &QWidget::hide);
+    connect(findClose, &QToolButton::clicked, this, [this] { m_view->setHighlight(QString()); });
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(m_pageList);
@@ -463,6 +464,7 @@ void Visualizador::setDocument(std::shared_ptr<const GridPageLayout> pages)
     m_historyIndex = -1;
     m_lastFind.clear();
     m_findStatus->clear();
+    m_view->setHighlight(QString());
     m_view->setPages(std::move(pages));
     m_pageListModel->setPageCount(pageCount());
     m_history.append(currentPage());
@@ -684,8 +686,10 @@ bool Visualizador::find(const QString& text)
     const int found = pages->findPage(text, from);
     if (found < 0) {
         m_findStatus->setText(QStringLiteral("Texto não encontrado."));
+        m_view->setHighlight(QString());
         return false;
     }
+    m_view->setHighlight(text);
     m_findStatus->setText(QStringLiteral("Encontrado na página %1.").arg(found + 1));
     showPage(found);
     return true;

@@ -139,10 +139,11 @@ bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
     } else {
         if (bd.engine() == QLatin1String("sqlite"))
             requireStoredAmounts(bd, request);
-        Recordset query = bd.AbrirRecordset(statement(request, nullptr));
-        if (query.RecordCount() <= 0)
+        // The rows read as the server sends them, a few thousand at a time.
+        constexpr qsizetype Batch = 4096;
+        if (bd.stream(statement(request, nullptr), Batch,
+                      [&](Recordset& query) { read(query, rows); }) == 0)
             return false;
-        read(query, rows);
     }
     rows.finish();
     return true;
@@ -152,14 +153,22 @@ bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
 
 bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
 {
-    return runReport<SummaryRows>(bd, request, sink, &summaryStatement, &scanSummary,
-                                  &readSummaryQuery);
+    return runReport<SummaryRows>(
+        bd, request, sink, &summaryStatement,
+        [](BaseDados& b, const AgeingRequest& r, SummaryRows& rows) {
+            return scanSummary(b, r, rows);
+        },
+        &readSummaryQuery);
 }
 
 bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
 {
-    return runReport<DetailRows>(bd, request, sink, &detailStatement, &scanDetail,
-                                 &readDetailQuery);
+    return runReport<DetailRows>(
+        bd, request, sink, &detailStatement,
+        [](BaseDados& b, const AgeingRequest& r, DetailRows& rows) {
+            return scanDetail(b, r, rows);
+        },
+        &readDetailQuery);
 }
 
 std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& request)

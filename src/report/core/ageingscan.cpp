@@ -8,10 +8,22 @@
 #include "report/core/ageingqueries.h"
 #include "report/core/ageingrows.h"
 
+#include "platform/dataaccess/connectionstring.h"
+
+#include <QThread>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ageing {
@@ -21,7 +33,6 @@ namespace {
 // Columns of the document statement, the detail's last four included.
 enum DocumentColumn
 {
-    RowId,
     Terceiro,
     Debcred,
     VlPenesc,
@@ -85,18 +96,71 @@ bool documentId(const SqliteQuery& q, int tpDoc, QByteArray& out)
     return true;
 }
 
+// A part of the supplier codes, as the column's collation orders them: from
+// `first` (included) to `end` (left out); an empty side is open.
+struct CodeRange
+{
+    QByteArray first;
+    QByteArray end;
+};
+
+// The request's range narrowed to the part's: the part's bounds take the
+// place of the request's (they lie inside it), so that the engine seeks the
+// part in the index instead of reading from the request's first code.
+void appendRange(SqlText& sql, const QString& column, const AgeingRequest& request,
+                 const CodeRange& range)
+{
+    sql.fixed(column + QStringLiteral(">="));
+    if (range.first.isEmpty())
+        sql.literal(request.firstSupplier);
+    else
+        sql.literal(QString::fromUtf8(range.first));
+    if (range.end.isEmpty())
+        sql.fixed(QStringLiteral(" and ") + column + QStringLiteral("<="))
+            .literal(request.lastSupplier);
+    else
+        sql.fixed(QStringLiteral(" and ") + column + QStringLiteral("<"))
+            .literal(QString::fromUtf8(range.end));
+}
+
+SqlText supplierStatement(const AgeingRequest& request, const CodeRange& range)
+{
+    SqlText sql(QStringLiteral("select Fornec.CODIGO, Fornec.NOME from Fornec where "));
+    appendRange(sql, QStringLiteral("Fornec.CODIGO"), request, range);
+    sql.fixed(QStringLiteral(" "));
+    sql.append(groupCondition(request));
+    sql.fixed(QStringLiteral(" order by Fornec.CODIGO"));
+    return sql;
+}
+
+SqlText documentStatement(const AgeingRequest& request, bool detail, const CodeRange& range)
+{
+    SqlText sql(QStringLiteral("select p.TERCEIRO, p.debcred, p.VlPENESC, p.VLTIT, p.DataVenc"));
+    if (detail)
+        sql.fixed(QStringLiteral(", p.TpDoc, p.SERIE, p.NNUMDOC, p.DataDoc"));
+    sql.fixed(QStringLiteral(" from PENDENTE as p where p.TPTERC=1 and "));
+    appendRange(sql, QStringLiteral("p.TERCEIRO"), request, range);
+    sql.fixed(QStringLiteral(" and p.VLPENESC<>0 "));
+    sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
+    sql.fixed(QStringLiteral(" order by p.TERCEIRO"));
+    return sql;
+}
+
 // Reads the rows that pass the conditions of either statement, with their
 // supplier, and decodes the values the row loops need.
 class Scan
 {
 public:
-    Scan(BaseDados& bd, const AgeingRequest& request, bool detail)
-        : m_bd(bd), m_detail(detail), m_suppliers(bd, scanSupplierStatement(request)),
-          m_documents(bd, scanDocumentStatement(request, detail)),
+    Scan(BaseDados& bd, const AgeingRequest& request, bool detail, const CodeRange& range)
+        : m_bd(bd), m_request(request), m_range(range), m_detail(detail),
+          m_suppliers(bd, supplierStatement(request, range)),
+          m_documents(bd, documentStatement(request, detail, range)),
           m_reference(NaiveDateTime::daysFromCivil(request.referenceDate.year(),
                                                    request.referenceDate.month(),
                                                    request.referenceDate.day()))
     {
+        for (int d = -DaySpan; d <= DaySpan; ++d)
+            m_bucketOfDays[size_t(d + DaySpan)] = qint8(bucketIndexForDays(d));
         m_bd.reportRowsRead(0);
         m_haveSupplier = m_suppliers.next();
     }
@@ -158,6 +222,14 @@ private:
         ++m_run;
     }
 
+    // The bucket of a day difference, from a table over the days most due
+    // dates are away from the reference.
+    int bucketOfDays(qint64 days) const
+    {
+        return days >= -DaySpan && days <= DaySpan ? m_bucketOfDays[size_t(days + DaySpan)]
+                                                   : bucketIndexForDays(int(days));
+    }
+
     // VLTIT = 0, read as the amount it is.
     bool vltitIsZero()
     {
@@ -195,9 +267,10 @@ private:
         m_bucket = -1;
         if (m_documents.type(DataVenc) != SqliteQuery::Type::Null) {
             const NaiveDateTime::Parts due = dateOf(DataVenc, QStringLiteral("DataVenc"));
-            m_dueMsecs = NaiveDateTime::msecsSinceEpoch(due);
-            m_bucket = bucketIndexForDays(
-                int(m_reference - NaiveDateTime::daysFromCivil(due.year, due.month, due.day)));
+            if (m_detail)
+                m_dueMsecs = NaiveDateTime::msecsSinceEpoch(due);
+            m_bucket = bucketOfDays(m_reference -
+                                    NaiveDateTime::daysFromCivil(due.year, due.month, due.day));
         }
         if (m_detail) {
             m_hasDocumentDate = m_documents.type(DataDoc) != SqliteQuery::Type::Null;
@@ -248,7 +321,6 @@ public:
     }
 
 private:
-
     NaiveDateTime::Parts dateOf(int column, const QString& name)
     {
         if (m_documents.type(column) == SqliteQuery::Type::Text) {
@@ -265,25 +337,42 @@ private:
         const QByteArray value = m_documents.text(column).toByteArray();
         const QByteArray supplier = m_documents.text(Terceiro).toByteArray();
         QByteArray document;
-        const bool hasDocument = m_detail ? documentId(m_documents, TpDoc, document)
-                                          : documentIdOf(m_documents.integer(RowId), document);
+        const bool hasDocument =
+            m_detail ? documentId(m_documents, TpDoc, document) : documentIdOfCurrentRow(document);
         return badValueError(value, name, what, supplier, hasDocument ? &document : nullptr);
     }
 
-    // The identifier of the document of a PENDENTE row, for a message.
-    bool documentIdOf(qint64 rowId, QByteArray& out)
+    // The identifier of the document of the summary's current row, for a
+    // message: the rows read again with the detail's columns, the document
+    // of the first one that holds the same values (the same row, or one that
+    // holds the bad value just as well).
+    bool documentIdOfCurrentRow(QByteArray& out)
     {
-        SqliteQuery q(m_bd, SqlText(QStringLiteral("select p.TpDoc, p.SERIE, p.NNUMDOC from "
-                                                   "PENDENTE as p where p.rowid=") +
-                                    QString::number(rowId)));
-        return q.next() && documentId(q, 0, out);
+        const int columns[] = {Terceiro, Debcred, VlPenesc, VlTit, DataVenc};
+        std::vector<std::pair<SqliteQuery::Type, QByteArray>> current;
+        for (int c : columns)
+            current.emplace_back(m_documents.type(c), m_documents.text(c).toByteArray());
+        SqliteQuery q(m_bd, documentStatement(m_request, true, m_range));
+        while (q.next()) {
+            bool same = true;
+            for (size_t i = 0; same && i < current.size(); ++i)
+                same = q.type(columns[i]) == current[i].first &&
+                       q.text(columns[i]) == QByteArrayView(current[i].second);
+            if (same)
+                return documentId(q, TpDoc, out);
+        }
+        return false;
     }
 
     BaseDados& m_bd;
+    const AgeingRequest& m_request;
+    const CodeRange m_range;
     const bool m_detail;
     SqliteQuery m_suppliers;
     SqliteQuery m_documents;
     const qint64 m_reference; // the reference date, in days since 1970-01-01
+    static constexpr int DaySpan = 1100;
+    std::array<qint8, 2 * DaySpan + 1> m_bucketOfDays;
     qint64 m_rowsRead = 0;
 
     bool m_haveSupplier = false;
@@ -336,7 +425,7 @@ public:
 
     // The lines in the order of their document identifier, document date
     // and due date, each line's rows added up.
-    void flushTo(const QByteArray& name, bool nameIsNull, DetailRows& lines)
+    template <typename Out> void flushTo(const QByteArray& name, bool nameIsNull, Out& lines)
     {
         m_order.resize(m_rows.size());
         std::iota(m_order.begin(), m_order.end(), 0);
@@ -418,6 +507,16 @@ private:
 
 } // namespace
 
+int scanWorkers()
+{
+    constexpr int Most = 8;
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue(ScanWorkersVariable, &ok);
+    if (ok && set >= 1)
+        return std::min(set, Most);
+    return std::clamp(QThread::idealThreadCount(), 1, Most);
+}
+
 bool canScan(BaseDados& bd)
 {
     if (bd.engine() != QLatin1String("sqlite"))
@@ -471,36 +570,20 @@ void requireStoredAmounts(BaseDados& bd, const AgeingRequest& request)
 
 SqlText scanSupplierStatement(const AgeingRequest& request)
 {
-    SqlText sql(QStringLiteral("select Fornec.CODIGO, Fornec.NOME from Fornec where "
-                               "Fornec.CODIGO>="));
-    sql.literal(request.firstSupplier)
-        .fixed(QStringLiteral(" and Fornec.CODIGO<="))
-        .literal(request.lastSupplier)
-        .fixed(QStringLiteral(" "));
-    sql.append(groupCondition(request));
-    sql.fixed(QStringLiteral(" order by Fornec.CODIGO"));
-    return sql;
+    return supplierStatement(request, {});
 }
 
 SqlText scanDocumentStatement(const AgeingRequest& request, bool detail)
 {
-    SqlText sql(QStringLiteral("select p.rowid, p.TERCEIRO, p.debcred, p.VlPENESC, p.VLTIT, "
-                               "p.DataVenc"));
-    if (detail)
-        sql.fixed(QStringLiteral(", p.TpDoc, p.SERIE, p.NNUMDOC, p.DataDoc"));
-    sql.fixed(QStringLiteral(" from PENDENTE as p where p.TPTERC=1 and p.TERCEIRO>="))
-        .literal(request.firstSupplier)
-        .fixed(QStringLiteral(" and p.TERCEIRO<="))
-        .literal(request.lastSupplier)
-        .fixed(QStringLiteral(" and p.VLPENESC<>0 "));
-    sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
-    sql.fixed(QStringLiteral(" order by p.TERCEIRO"));
-    return sql;
+    return documentStatement(request, detail, {});
 }
 
-bool scanSummary(BaseDados& bd, const AgeingRequest& request, SummaryRows& rows)
+namespace {
+
+template <typename Out>
+bool summaryPart(BaseDados& bd, const AgeingRequest& request, const CodeRange& range, Out& rows)
 {
-    Scan scan(bd, request, false);
+    Scan scan(bd, request, false, range);
     qint64 run = 0;
     BucketAmounts amounts{};
     QByteArray code, name;
@@ -532,9 +615,10 @@ bool scanSummary(BaseDados& bd, const AgeingRequest& request, SummaryRows& rows)
     return run != 0;
 }
 
-bool scanDetail(BaseDados& bd, const AgeingRequest& request, DetailRows& rows)
+template <typename Out>
+bool detailPart(BaseDados& bd, const AgeingRequest& request, const CodeRange& range, Out& rows)
 {
-    Scan scan(bd, request, true);
+    Scan scan(bd, request, true, range);
     qint64 run = 0;
     SupplierLines lines;
     QByteArray name;
@@ -554,6 +638,314 @@ bool scanDetail(BaseDados& bd, const AgeingRequest& request, DetailRows& rows)
     }
     lines.flushTo(name, nameIsNull, rows);
     return run != 0;
+}
+
+// The report rows of a part, kept until the row loop takes them in order:
+// texts pooled, and only the amounts that are not 0 (a detail line has one).
+class RecordedRows
+{
+public:
+    void add(const ResultCell& code, const ResultCell& name, const BucketAmounts& amounts)
+    {
+        store(code);
+        store(name);
+        store(amounts);
+    }
+    void add(const ResultCell& code, const ResultCell& name, const ResultCell& idDoc,
+             const ResultCell& data, const ResultCell& dataVenc, const BucketAmounts& amounts)
+    {
+        for (const ResultCell* c : {&code, &name, &idDoc, &data, &dataVenc})
+            store(*c);
+        store(amounts);
+    }
+
+    void replayInto(SummaryRows& rows) const
+    {
+        size_t amount = 0;
+        for (size_t r = 0; r < m_masks.size(); ++r)
+            rows.add(cell(2 * r), cell(2 * r + 1), amounts(r, amount));
+    }
+    void replayInto(DetailRows& rows) const
+    {
+        size_t amount = 0;
+        for (size_t r = 0; r < m_masks.size(); ++r)
+            rows.add(cell(5 * r), cell(5 * r + 1), cell(5 * r + 2), cell(5 * r + 3),
+                     cell(5 * r + 4), amounts(r, amount));
+    }
+    // Gives the memory back (clear() alone would keep it).
+    void release()
+    {
+        m_cells = {};
+        m_cells.shrink_to_fit();
+        m_masks = {};
+        m_masks.shrink_to_fit();
+        m_amounts = {};
+        m_amounts.shrink_to_fit();
+        m_bytes = {};
+        m_bytes.shrink_to_fit();
+    }
+
+private:
+    // A text (offset and length in m_bytes), a date (msecs) or a null.
+    struct Cell
+    {
+        qint64 value = 0;
+        qint32 length = 0;
+        ResultCell::Kind kind = ResultCell::Kind::Null;
+    };
+
+    void store(const ResultCell& c)
+    {
+        Cell stored;
+        stored.kind = c.kind;
+        if (c.kind == ResultCell::Kind::Date) {
+            stored.value = c.msecs;
+        } else if (c.kind == ResultCell::Kind::Text) {
+            stored.value = qint64(m_bytes.size());
+            QByteArrayView bytes;
+            if (utf8Bytes(c.text, bytes)) {
+                m_bytes.append(bytes.data(), size_t(bytes.size()));
+            } else {
+                const QByteArray utf8 = c.text.toString().toUtf8();
+                m_bytes.append(utf8.constData(), size_t(utf8.size()));
+            }
+            stored.length = qint32(qint64(m_bytes.size()) - stored.value);
+        }
+        m_cells.push_back(stored);
+    }
+    void store(const BucketAmounts& amounts)
+    {
+        quint16 mask = 0;
+        for (int i = 0; i < BucketCount; ++i) {
+            if (!amounts[size_t(i)].isZero()) {
+                mask |= quint16(1u << i);
+                m_amounts.push_back(amounts[size_t(i)]);
+            }
+        }
+        m_masks.push_back(mask);
+    }
+    ResultCell cell(size_t i) const
+    {
+        const Cell& c = m_cells[i];
+        switch (c.kind) {
+        case ResultCell::Kind::Text:
+            return ResultCell::ofText(QUtf8StringView(m_bytes.data() + c.value, c.length));
+        case ResultCell::Kind::Date:
+            return ResultCell::ofDate(c.value);
+        default:
+            return ResultCell();
+        }
+    }
+    BucketAmounts amounts(size_t row, size_t& next) const
+    {
+        BucketAmounts a{};
+        for (int i = 0; i < BucketCount; ++i)
+            if (m_masks[row] & (1u << i))
+                a[size_t(i)] = m_amounts[next++];
+        return a;
+    }
+
+    std::vector<Cell> m_cells;
+    std::vector<quint16> m_masks;
+    std::vector<Currency> m_amounts;
+    std::string m_bytes;
+};
+
+// The parts of the supplier codes, every `suppliersPerPart` suppliers that
+// pass the supplier statement's conditions; one open part when they are few.
+std::vector<CodeRange> codeParts(BaseDados& bd, const AgeingRequest& request, int suppliersPerPart)
+{
+    std::vector<CodeRange> parts(1);
+    SqliteQuery suppliers(bd, supplierStatement(request, {}));
+    for (qint64 n = 0; suppliers.next(); ++n) {
+        if (n > 0 && n % suppliersPerPart == 0) {
+            parts.back().end = suppliers.text(0).toByteArray();
+            parts.push_back(CodeRange{parts.back().end, {}});
+        }
+    }
+    return parts;
+}
+
+// Reads the parts on connections of their own, a few parts ahead of the
+// row loop, and hands each part's rows over in order. Its end stops and
+// waits for every worker.
+class PartReaders
+{
+public:
+    PartReaders(const QString& file, const AgeingRequest& request, bool detail,
+                std::vector<CodeRange> ranges, int workers)
+        : m_file(file), m_request(request), m_detail(detail), m_parts(ranges.size()),
+          m_ahead(size_t(workers + 2))
+    {
+        for (size_t i = 0; i < ranges.size(); ++i)
+            m_parts[i].range = std::move(ranges[i]);
+        for (int w = 0; w < workers; ++w) {
+            m_threads.emplace_back(QThread::create([this] { work(); }));
+            m_threads.back()->start();
+        }
+    }
+    ~PartReaders()
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_stop = true;
+            m_stopping = true;
+            m_changed.notify_all();
+        }
+        for (auto& t : m_threads)
+            t->wait();
+    }
+
+    // Hands every part to the row loop in order, telling the main
+    // connection's monitor how many rows all the workers have read.
+    template <typename Rows> bool handTo(BaseDados& bd, Rows& rows)
+    {
+        bool any = false;
+        for (size_t k = 0; k < m_parts.size(); ++k) {
+            Part& part = m_parts[k];
+            {
+                std::unique_lock lock(m_mutex);
+                while (!part.done) {
+                    m_changed.wait_for(lock, std::chrono::milliseconds(50));
+                    lock.unlock();
+                    bd.reportRowsRead(m_rowsRead.load());
+                    lock.lock();
+                }
+            }
+            // The rows before an error reach the row loop first, as they
+            // would from one connection.
+            part.rows.replayInto(rows);
+            if (part.error)
+                std::rethrow_exception(part.error);
+            any = any || part.any;
+            part.rows.release();
+            std::unique_lock lock(m_mutex);
+            m_taken = k + 1;
+            m_changed.notify_all();
+        }
+        bd.reportRowsRead(m_rowsRead.load());
+        return any;
+    }
+
+private:
+    struct Part
+    {
+        CodeRange range;
+        RecordedRows rows;
+        bool any = false;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    // A worker connection's monitor: adds its rows to the common count, and
+    // stops its statement when the scan ends early.
+    class Counter final : public QueryMonitor
+    {
+    public:
+        explicit Counter(PartReaders& readers) : m_readers(readers) {}
+        bool progress(qint64 rowsRead) override
+        {
+            if (rowsRead > m_last)
+                m_readers.m_rowsRead += rowsRead - m_last;
+            m_last = rowsRead;
+            return !m_readers.m_stopping.load();
+        }
+
+    private:
+        PartReaders& m_readers;
+        qint64 m_last = 0;
+    };
+
+    void work()
+    {
+        BaseDados bd;
+        Counter counter(*this);
+        std::exception_ptr failed;
+        try {
+            bd.Ligar(StringLigacao::forSqliteFile(m_file));
+            // The parts are read once, in index order: a small page cache
+            // per connection keeps the workers' memory small at any size.
+            SqliteQuery(bd, SqlText(QStringLiteral("PRAGMA cache_size=-128"))).next();
+            bd.setQueryMonitor(&counter);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        for (;;) {
+            size_t k = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                while (!m_stop && m_next < m_parts.size() && m_next >= m_taken + m_ahead)
+                    m_changed.wait(lock);
+                if (m_stop || m_next >= m_parts.size())
+                    return;
+                k = m_next++;
+            }
+            Part& part = m_parts[k];
+            try {
+                if (failed)
+                    std::rethrow_exception(failed);
+                part.any = m_detail ? detailPart(bd, m_request, part.range, part.rows)
+                                    : summaryPart(bd, m_request, part.range, part.rows);
+            } catch (...) {
+                part.error = std::current_exception();
+            }
+            std::unique_lock lock(m_mutex);
+            part.done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    const QString m_file;
+    const AgeingRequest& m_request;
+    const bool m_detail;
+    std::vector<Part> m_parts;
+    const size_t m_ahead;
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_next = 0;  // the next part a worker takes
+    size_t m_taken = 0; // parts the row loop has taken
+    bool m_stop = false;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<qint64> m_rowsRead{0};
+};
+
+template <typename Rows>
+bool scanInParts(BaseDados& bd, const AgeingRequest& request, Rows& rows,
+                 const ScanOptions& options)
+{
+    constexpr bool detail = std::is_same_v<Rows, DetailRows>;
+    const int workers = options.workers > 0 ? options.workers : scanWorkers();
+    const QString file = workers > 1 ? SqliteCatalogue::databaseFile(bd) : QString();
+    std::vector<CodeRange> parts;
+    if (!file.isEmpty())
+        parts = codeParts(bd, request,
+                          options.suppliersPerPart > 0 ? options.suppliersPerPart
+                          : detail                     ? 32
+                                                       : 256);
+    if (parts.size() <= 1) {
+        if constexpr (detail)
+            return detailPart(bd, request, CodeRange{}, rows);
+        else
+            return summaryPart(bd, request, CodeRange{}, rows);
+    }
+    const int threads = int(std::min(parts.size(), size_t(workers)));
+    PartReaders readers(file, request, detail, std::move(parts), threads);
+    return readers.handTo(bd, rows);
+}
+
+} // namespace
+
+bool scanSummary(BaseDados& bd, const AgeingRequest& request, SummaryRows& rows,
+                 const ScanOptions& options)
+{
+    return scanInParts(bd, request, rows, options);
+}
+
+bool scanDetail(BaseDados& bd, const AgeingRequest& request, DetailRows& rows,
+                const ScanOptions& options)
+{
+    return scanInParts(bd, request, rows, options);
 }
 
 } // namespace Ageing

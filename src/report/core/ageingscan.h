@@ -47,11 +47,32 @@ bool canScan(BaseDados& bd);
 // that is not a plain number.
 void requireStoredAmounts(BaseDados& bd, const AgeingRequest& request);
 
+// The environment variable that sets how many connections read the scan at
+// once (1 to 8); without it, as many as the cores available, at most 8.
+inline constexpr char ScanWorkersVariable[] = "TOVALUNE_SCAN_WORKERS";
+int scanWorkers();
+
+// How the scan shares its work. With more than one worker the supplier codes
+// are cut into parts of a few suppliers each, read at once by read-only
+// connections of their own to the same file, and handed to the row loop in
+// code order (a few parts ahead at most, so that memory stays small). The
+// connection's monitor hears the rows read by all of them and stops them all.
+struct ScanOptions
+{
+    int workers = 0; // 0: scanWorkers()
+    // 0: 32 for the detail, whose parts hold document lines, 256 for the
+    // summary, whose parts hold a row per supplier.
+    int suppliersPerPart = 0;
+};
+
 // The query rows handed to the row loop, which the caller finishes. False
 // when no row passes the statement's conditions (nothing was handed over).
-// Throws AppError.
-bool scanSummary(BaseDados& bd, const AgeingRequest& request, SummaryRows& rows);
-bool scanDetail(BaseDados& bd, const AgeingRequest& request, DetailRows& rows);
+// Throws AppError: of several errors, the one of the first supplier in code
+// order, as one connection reading them all would meet it.
+bool scanSummary(BaseDados& bd, const AgeingRequest& request, SummaryRows& rows,
+                 const ScanOptions& options = {});
+bool scanDetail(BaseDados& bd, const AgeingRequest& request, DetailRows& rows,
+                const ScanOptions& options = {});
 
 // The two statements of the scan: the suppliers in code order, and the
 // document rows in the order of the covering index.

@@ -4,40 +4,124 @@
 #include "report/core/ageingchartpainter.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QTreeView>
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// Twips: the margin to the neighbour and to the window's right edge, the top
-// of the band (that of the filter frames) and the gap above the grid.
+// Twips: the gap between the grid and the chart, and the margin to the
+// window's right edge.
+constexpr double Gap = 60;
 constexpr double Margin = 120;
-constexpr double BandTop = 45;
-constexpr double GapAboveGrid = 60;
-// Pixels: narrower than this, as in a window of about its designed size, the
-// ten bars could not be told apart and the panel stays hidden.
-constexpr int SmallestWidth = 160;
+// Pixels: the least room in which the ten bars and their captions can be
+// read, beside the grid and below it.
+constexpr int SmallestWidth = 360;
+constexpr int SmallestHeight = 150;
+// Below the grid the chart takes this share of the grid's height, at most
+// LargestHeight pixels, and leaves the grid at least SmallestHeight.
+constexpr double ShareBelow = 0.4;
+constexpr int LargestHeight = 320;
 
 } // namespace
 
-AgeingChartPanel::AgeingChartPanel(QWidget* window, QWidget* leftNeighbour, QWidget* grid)
-    : QWidget(window), m_window(window), m_leftNeighbour(leftNeighbour), m_grid(grid)
+AgeingChartPanel::AgeingChartPanel(QWidget* window, QWidget* grid)
+    : QWidget(window), m_window(window), m_grid(grid)
 {
     setObjectName(QStringLiteral("ageingChart"));
     setFocusPolicy(Qt::NoFocus);
-    window->installEventFilter(this);
     grid->installEventFilter(this);
-    place();
     hide();
+}
+
+int AgeingChartPanel::smallestWidthBeside()
+{
+    return SmallestWidth;
 }
 
 void AgeingChartPanel::setData(Ageing::AgeingChartData data)
 {
     m_data = std::move(data);
-    followGrid();
+    arrange();
     update();
+}
+
+void AgeingChartPanel::toggleByUser()
+{
+    m_hiddenByUser = !m_hiddenByUser;
+    arrange();
+}
+
+bool AgeingChartPanel::wanted() const
+{
+    return !m_grid->isHidden() && !m_data.isEmpty() && !m_hiddenByUser;
+}
+
+// The grid's whole rectangle again, as the window last gave it.
+void AgeingChartPanel::release()
+{
+    if (m_widthTaken == 0 && m_heightTaken == 0)
+        return;
+    const QRect g = m_grid->geometry();
+    m_arranging = true;
+    m_grid->setGeometry(g.x(), g.y(), g.width() + m_widthTaken, g.height() + m_heightTaken);
+    m_arranging = false;
+    m_widthTaken = 0;
+    m_heightTaken = 0;
+}
+
+// The grid's columns with its frame and vertical scroll bar: what it needs to
+// show every column without scrolling.
+int AgeingChartPanel::gridColumnsWidth() const
+{
+    const auto* view = qobject_cast<const QTreeView*>(m_grid);
+    if (!view)
+        return m_grid->width();
+    return view->header()->length() + 2 * view->frameWidth() +
+           view->verticalScrollBar()->sizeHint().width();
+}
+
+void AgeingChartPanel::arrange()
+{
+    if (m_arranging)
+        return;
+    release();
+    if (!wanted()) {
+        hide();
+        return;
+    }
+    const QRect g = m_grid->geometry();
+    const int gap = Twips::toPixels(Gap);
+    const int right = m_window->width() - Twips::toPixels(Margin);
+    const int gridWidth = std::min(g.width(), gridColumnsWidth());
+    const int besideLeft = g.left() + gridWidth + gap;
+    QRect chart;
+    m_arranging = true;
+    if (right - besideLeft >= SmallestWidth) {
+        m_placement = Placement::Beside;
+        m_widthTaken = g.width() - gridWidth;
+        m_grid->resize(gridWidth, g.height());
+        chart = QRect(besideLeft, g.top(), right - besideLeft, g.height());
+    } else {
+        m_placement = Placement::Below;
+        const int height = std::clamp(int(g.height() * ShareBelow), SmallestHeight, LargestHeight);
+        if (g.height() - height - gap >= SmallestHeight) {
+            m_heightTaken = height + gap;
+            m_grid->resize(g.width(), g.height() - m_heightTaken);
+            chart = QRect(g.left(), g.bottom() + 1 - height, std::min(g.width(), right - g.left()),
+                          height);
+        }
+    }
+    m_arranging = false;
+    setGeometry(chart);
+    setVisible(!chart.isEmpty());
+    if (isVisible())
+        raise();
 }
 
 int AgeingChartPanel::barAt(const QPoint& position) const
@@ -54,13 +138,9 @@ int AgeingChartPanel::barAt(const QPoint& position) const
 // the panel follows those steps even while the window itself is not shown.
 bool AgeingChartPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize) {
-        place();
-        followGrid();
-    }
-    else if (watched == m_grid &&
-             (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-        followGrid();
+    if (watched == m_grid &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        arrange();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -84,18 +164,4 @@ void AgeingChartPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     AgeingChartPainter::paint(painter, QRectF(rect()), m_data);
-}
-
-void AgeingChartPanel::place()
-{
-    const int left = m_leftNeighbour->geometry().right() + 1 + Twips::toPixels(Margin);
-    const int top = Twips::toPixels(BandTop);
-    const int right = m_window->width() - Twips::toPixels(Margin);
-    const int bottom = m_grid->geometry().top() - Twips::toPixels(GapAboveGrid);
-    setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
-}
-
-void AgeingChartPanel::followGrid()
-{
-    setVisible(!m_grid->isHidden() && !m_data.isEmpty() && width() >= SmallestWidth);
 }

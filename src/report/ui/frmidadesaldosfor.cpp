@@ -15,6 +15,7 @@
 #include "shell/ui/exportaexcel.h"
 #include "shell/ui/tools.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -22,6 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -30,8 +34,21 @@ frmIdadeSaldosFor::frmIdadeSaldosFor(BaseDados& database, QWidget* parent)
     : QDialog(parent), bd(database)
 {
     m_ui.setupUi(this);
-    m_chart = new AgeingChartPanel(this, m_ui.GrelhaGrupos, m_ui.Grelha);
+    m_chart = new AgeingChartPanel(this, m_ui.Grelha);
+    auto* chartKey = new QShortcut(ChartKey, this);
+    connect(chartKey, &QShortcut::activated, m_chart, &AgeingChartPanel::toggleByUser);
     m_progress = new QueryProgress(this);
+    // The focus may come into the filter area from outside it (Tab from
+    // "&Excel" to the group list, a click, a shortcut): the whole control is
+    // brought into view, the group list with its "Sel" column too.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !m_ui.filterBand->isAncestorOf(now))
+            return;
+        const QRect r(now->mapTo(m_ui.filterBand, QPoint(0, 0)), now->size());
+        // Its far corner, then its near one, which wins where it is too wide.
+        m_ui.filterArea->ensureVisible(r.right() + 1, r.bottom() + 1, 0, 0);
+        m_ui.filterArea->ensureVisible(r.left(), r.top(), 0, 0);
+    });
 
     connect(m_ui.btCarga, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCarga_Click);
     connect(m_ui.btCancelar, &QPushButton::clicked, this, &frmIdadeSaldosFor::btCancelar_Click);
@@ -70,6 +87,7 @@ void frmIdadeSaldosFor::Form_Load()
 {
     loadPortfolios();
     loadGroupList();
+    m_ui.fitFilterBand();
     setWindowState(windowState() | Qt::WindowMaximized);
     LimparForm();
 }
@@ -95,7 +113,8 @@ void frmIdadeSaldosFor::loadPortfolios()
                             ? frmIdadeSaldosForUi::PortfolioToolTip
                             : frmIdadeSaldosForUi::PortfolioToolTip + u'\n' + names[k]);
         // A long description may take the room up to the next column of boxes
-        // (or the frame's edge) rather than be cut at the designed width.
+        // (or the frame's edge) rather than be cut at the designed width;
+        // longer still, the box draws it cut with "…".
         const int room = Twips::toPixels(k < 3 ? 2520 - 120 - 60 : 4995 - 2520 - 60);
         box->resize(std::clamp(box->sizeHint().width(), box->width(), room), box->height());
         box->show();
@@ -131,6 +150,7 @@ void frmIdadeSaldosFor::resizeEvent(QResizeEvent* event)
 // it was, and the buttons still follow the bottom edge.
 void frmIdadeSaldosFor::Form_Resize()
 {
+    m_chart->release();
     const double w = Twips::fromPixels(width());
     const double h = Twips::fromPixels(height());
 
@@ -142,10 +162,15 @@ void frmIdadeSaldosFor::Form_Resize()
                                  Twips::toPixels(gridHeight));
     }
 
+    // The filter area spans the window; its band scrolls when the window is
+    // narrower.
+    m_ui.filterArea->resize(width(), m_ui.filterArea->height());
+
     const int top = Twips::toPixels(h - 500);
     for (QPushButton* button :
          {m_ui.btSair, m_ui.btCancelar, m_ui.btImp, m_ui.PushButton1, m_ui.btExcel})
         button->move(button->x(), top);
+    m_chart->arrange();
 }
 
 // Escape does not close the report window (its result would be lost); the
@@ -207,9 +232,11 @@ void frmIdadeSaldosFor::LerResumo()
         showNoData();
 }
 
-// Unlike the summary, the detail run leaves the window enabled while it runs.
+// The window ignores input while a query runs, and shows it: only the
+// progress panel's stop is usable.
 void frmIdadeSaldosFor::LerDetalhe()
 {
+    DisabledWhile disabled(this);
     std::shared_ptr<Recordset> result;
     {
         BusyCursor busy;
@@ -234,13 +261,17 @@ void frmIdadeSaldosFor::showNoData()
 
 void frmIdadeSaldosFor::present(std::shared_ptr<Recordset> result)
 {
+    m_chart->release();
     Act_Lista();
     m_ui.Grelha->setDataSource(std::move(result));
     Act_Lista_Campos();
-    m_chart->setData(Ageing::AgeingChartData::fromResult(
-        *m_ui.Grelha->gridModel().dataSource(), m_ui.Option1[1]->isChecked(),
-        m_ui.DTPicker1->date()));
+    m_chart->setData(Ageing::AgeingChartData::fromResult(*m_ui.Grelha->gridModel().dataSource(),
+                                                         m_ui.Option1[1]->isChecked(),
+                                                         m_ui.DTPicker1->date()));
     m_ui.Grelha->show();
+    // A new result starts at its first row, whatever the last one showed.
+    m_ui.Grelha->scrollToTop();
+    m_ui.Grelha->horizontalScrollBar()->setValue(0);
     m_ui.btExcel->setEnabled(true);
 }
 

@@ -7,6 +7,7 @@
 #include "report/core/ageingqueries.h"
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     // and deleted when it closes. A load that fails shows the error report
     // and opens no window.
     static void abrir(BaseDados& bd, QWidget* parent = nullptr);
+
+    // Shows or hides the result's chart.
+    static inline const QKeySequence ChartKey{Qt::CTRL | Qt::Key_G};
 
     // Reads the active portfolios and the company groups, maximises the
     // window and clears the filters. Throws AppError.

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace {
@@ -30,6 +33,23 @@ protected:
     bool focusNextPrevChild(bool next) override
     {
         return QAbstractSpinBox::focusNextPrevChild(next);
+    }
+};
+
+// A portfolio box draws a caption too long for it cut with "…".
+class PortfolioBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = frmIdadeSaldosForUi::shownCaption(this);
+        painter.drawControl(QStyle::CE_CheckBox, option);
     }
 };
 
@@ -118,6 +138,16 @@ QLineEdit* inputField(QWidget* parent, const QString& objectName, const QString&
 
 } // namespace
 
+QString frmIdadeSaldosForUi::shownCaption(const QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    return box->fontMetrics().elidedText(box->text(), Qt::ElideRight, contents.width(),
+                                         Qt::TextShowMnemonic);
+}
+
 QColor frmIdadeSaldosForUi::backgroundColour()
 {
     return Ageing::reportColour();
@@ -135,19 +165,48 @@ void frmIdadeSaldosForUi::setupUi(QDialog* window)
     window->setAutoFillBackground(true);
     window->resize(Twips::size(18840, 8850));
 
-    setupLimites(window);
-    setupOpcoes(window);
-    setupCarteiras(window);
+    setupFilterArea(window);
+    setupLimites(filterBand);
+    setupOpcoes(filterBand);
+    setupCarteiras(filterBand);
     setupGrids(window);
     setupBottomButtons(window);
     setTabOrder();
 }
 
+// The band starts at the window's corner, so that the controls in it sit at
+// their designed places in the window until the band is scrolled; a control
+// that takes the focus is scrolled into view.
+void frmIdadeSaldosForUi::setupFilterArea(QDialog* window)
+{
+    filterArea = new QScrollArea(window);
+    filterArea->setObjectName(QStringLiteral("filterArea"));
+    filterArea->setFrameShape(QFrame::NoFrame);
+    filterArea->setFocusPolicy(Qt::NoFocus);
+    filterArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    filterArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    filterArea->setWidgetResizable(false);
+    filterArea->viewport()->setAutoFillBackground(false);
+    filterBand = new QWidget;
+    filterBand->setObjectName(QStringLiteral("filterBand"));
+    // Room for the load to widen the group list; fitFilterBand() then trims.
+    filterBand->resize(Twips::size(2 * FilterBandWidth, FilterAreaHeight - 240));
+    filterArea->setWidget(filterBand);
+    filterBand->setAutoFillBackground(false);
+    place(filterArea, 0, 0, 18840, FilterAreaHeight);
+}
+
+void frmIdadeSaldosForUi::fitFilterBand()
+{
+    const int right = filterBand->childrenRect().right() + 1 + Twips::toPixels(120);
+    filterBand->resize(std::max(Twips::toPixels(FilterBandWidth), right), filterBand->height());
+}
+
 // "Limites ": the reference date and the supplier range with its pick lists.
-void frmIdadeSaldosForUi::setupLimites(QDialog* window)
+void frmIdadeSaldosForUi::setupLimites(QWidget* band)
 {
     const QFont buttonFont = defaultButtonFont();
-    GroupBox2 = groupBox(window, "GroupBox2", QStringLiteral("Limites "), 240, 45, 4395, 1575);
+    GroupBox2 = groupBox(band, "GroupBox2", QStringLiteral("Limites "), 240, 45, 4395, 1575);
     Label2[5] = label(GroupBox2, QStringLiteral("Label2_5"), QStringLiteral("Data Referência"), 180,
                       240, 1410, 195);
     DTPicker1 = new DatePicker(GroupBox2);
@@ -178,9 +237,9 @@ void frmIdadeSaldosForUi::setupLimites(QDialog* window)
 }
 
 // "Opções ": summary or detail, and the query button.
-void frmIdadeSaldosForUi::setupOpcoes(QDialog* window)
+void frmIdadeSaldosForUi::setupOpcoes(QWidget* band)
 {
-    GroupBox1 = groupBox(window, "GroupBox1", QStringLiteral("Opções "), 5400, 45, 3315, 1575);
+    GroupBox1 = groupBox(band, "GroupBox1", QStringLiteral("Opções "), 5400, 45, 3315, 1575);
     const char* optionCaptions[] = {"Resumo", "Detalhe"};
     for (int i = 0; i < 2; ++i) {
         Option1[i] = new QRadioButton(QString::fromUtf8(optionCaptions[i]), GroupBox1);
@@ -203,12 +262,12 @@ void frmIdadeSaldosForUi::setupOpcoes(QDialog* window)
 }
 
 // "Carteiras ": six boxes in two columns, hidden until the load names them.
-void frmIdadeSaldosForUi::setupCarteiras(QDialog* window)
+void frmIdadeSaldosForUi::setupCarteiras(QWidget* band)
 {
-    GroupBox3 = groupBox(window, "GroupBox3", QStringLiteral("Carteiras "), 9540, 45, 4995, 1575);
+    GroupBox3 = groupBox(band, "GroupBox3", QStringLiteral("Carteiras "), 9540, 45, 4995, 1575);
     const double checkTops[] = {300, 660, 1020};
     for (int k = 0; k < 6; ++k) {
-        Check1[k] = new QCheckBox(QStringLiteral("Check1"), GroupBox3);
+        Check1[k] = new PortfolioBox(QStringLiteral("Check1"), GroupBox3);
         Check1[k]->setObjectName(QStringLiteral("Check1_%1").arg(k));
         Check1[k]->setToolTip(PortfolioToolTip);
         Check1[k]->setFont(verdana());
@@ -220,7 +279,7 @@ void frmIdadeSaldosForUi::setupCarteiras(QDialog* window)
 // The group list, the result grid and the preview that takes its place.
 void frmIdadeSaldosForUi::setupGrids(QDialog* window)
 {
-    GrelhaGrupos = new GridView(window);
+    GrelhaGrupos = new GridView(filterBand);
     GrelhaGrupos->setObjectName(QStringLiteral("GrelhaGrupos"));
     place(GrelhaGrupos, 14940, 180, 3315, 1425);
     GrelhaGrupos->hide();

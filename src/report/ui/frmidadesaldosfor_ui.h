@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QWidget;
 class GridView;
 class Visualizador;
@@ -30,6 +31,12 @@ struct frmIdadeSaldosForUi
     inline static const QString CaptionExpandir = QStringLiteral("&Expandir");
     // The portfolio boxes' designed tooltip.
     inline static const QString PortfolioToolTip = QStringLiteral("Carteira.");
+
+    // The filter area across the top of the window: the three group boxes and
+    // the group list at their designed places in one band, which scrolls
+    // sideways in a window narrower than the band.
+    QScrollArea* filterArea = nullptr;
+    QWidget* filterBand = nullptr;
 
     QGroupBox* GroupBox2 = nullptr; // "Limites "
     std::array<QLabel*, 6> Label2{};
@@ -56,11 +63,20 @@ struct frmIdadeSaldosForUi
     QPushButton* PushButton1 = nullptr;
 
     void setupUi(QDialog* window);
+    // A portfolio box's caption as it is drawn: whole where it fits, else
+    // cut with "…" (the tooltip has the whole description).
+    static QString shownCaption(const QCheckBox* box);
+    // The band as wide as its controls, once the load has sized them.
+    void fitFilterBand();
+    // The band's least width and the area's height (twips).
+    static constexpr double FilterBandWidth = 18375;
+    static constexpr double FilterAreaHeight = 2160;
 
 private:
-    void setupLimites(QDialog* window);
-    void setupOpcoes(QDialog* window);
-    void setupCarteiras(QDialog* window);
+    void setupFilterArea(QDialog* window);
+    void setupLimites(QWidget* band);
+    void setupOpcoes(QWidget* band);
+    void setupCarteiras(QWidget* band);
     void setupGrids(QDialog* window);
     void setupBottomButtons(QDialog* window);
     void setTabOrder();

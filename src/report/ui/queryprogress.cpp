@@ -1,5 +1,6 @@
 #include "report/ui/queryprogress.h"
 
+#include "platform/grid/gridformat.h"
 #include "platform/units/twips.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ void QueryProgress::updateText(qint64 rowsRead)
 {
     const QLocale locale;
     m_text->setText(QStringLiteral("Documentos lidos: %1 — %2 s")
-                        .arg(locale.toString(rowsRead),
+                        .arg(GridFormat::formatCount(rowsRead, locale),
                              locale.toString(double(m_clock.elapsed()) / 1000.0, 'f', 1)));
 }
 

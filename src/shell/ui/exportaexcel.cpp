@@ -37,8 +37,8 @@ bool userAgreesToReplace(const QString& path)
     if (!info.exists() || info.isDir())
         return true;
     // Closing the box counts as No.
-    return showBox(QMessageBox::Question, SpreadsheetExport::ReplaceQuestion,
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return showBox(QMessageBox::Question, replaceQuestion(path), QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 void open(const QString& path)
@@ -57,17 +57,35 @@ void showFailure(const AppError& error)
 
 } // namespace
 
+QString exportPath(const QString& chosen, const QString& tipo)
+{
+    const QFileInfo info(chosen);
+    const QString suffix = info.suffix().toLower();
+    // A folder stays what was chosen: the write then says why it fails.
+    if (suffix == u"xls" || suffix == u"xlsx" || info.isDir())
+        return chosen;
+    const bool xlsx = tipo.compare(QLatin1String("*.xlsx"), Qt::CaseInsensitive) == 0;
+    return chosen + (xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
+}
+
+QString replaceQuestion(const QString& path)
+{
+    return QStringLiteral("O ficheiro \"%1\" já existe. Deseja substituí-lo?")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts,
                   const QString& databaseFile)
 {
     ExportaExcel(
-        grid, [](const QString& filtro) { return EscolheFicheiro(filtro); }, charts,
-        databaseFile);
+        grid, [](const QString& filtro, QString* tipo) { return EscolheFicheiro(filtro, tipo); },
+        charts, databaseFile);
 }
 
-void ExportaExcel(const GridContent& grid,
-                  const std::function<QString(const QString& filtro)>& escolheFicheiro,
-                  const QList<ColumnChartSheet>& charts, const QString& databaseFile)
+void ExportaExcel(
+    const GridContent& grid,
+    const std::function<QString(const QString& filtro, QString* tipo)>& escolheFicheiro,
+    const QList<ColumnChartSheet>& charts, const QString& databaseFile)
 {
     try {
         if (SpreadsheetExport::exceedsRowLimit(grid)) {
@@ -75,9 +93,11 @@ void ExportaExcel(const GridContent& grid,
                     QMessageBox::Ok, QMessageBox::Ok);
             return;
         }
-        const QString path = escolheFicheiro(SpreadsheetExport::FileFilter);
-        if (path.isEmpty())
+        QString tipo;
+        const QString chosen = escolheFicheiro(SpreadsheetExport::FileFilter, &tipo);
+        if (chosen.isEmpty())
             return;
+        const QString path = exportPath(chosen, tipo);
         // Asked before the question to replace it: the answer could only be No.
         if (PlainFile::sameFile(path, databaseFile))
             throw AppError(AppError::FileError,

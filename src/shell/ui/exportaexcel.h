@@ -22,10 +22,20 @@ void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts
                   const QString& databaseFile = QString());
 
 // The same with another file chooser in place of EscolheFicheiro: it gets
-// the filter and gives the path, or the empty text for a cancel.
-void ExportaExcel(const GridContent& grid,
-                  const std::function<QString(const QString& filtro)>& escolheFicheiro,
-                  const QList<ColumnChartSheet>& charts = {},
-                  const QString& databaseFile = QString());
+// the filter and gives the path, or the empty text for a cancel, and the
+// pattern of the chosen file type in *tipo (or leaves it empty).
+void ExportaExcel(
+    const GridContent& grid,
+    const std::function<QString(const QString& filtro, QString* tipo)>& escolheFicheiro,
+    const QList<ColumnChartSheet>& charts = {}, const QString& databaseFile = QString());
+
+// The file the export writes for a name chosen with a file type: a name
+// ending in .xls or .xlsx (any case) is kept and its ending decides the
+// format; any other name gets the chosen type's extension (.xls when the
+// type is not .xlsx). An existing folder is kept as chosen.
+QString exportPath(const QString& chosen, const QString& tipo);
+
+// The question before an existing file is replaced, naming it.
+QString replaceQuestion(const QString& path);
 
 } // namespace Tools

@@ -23,8 +23,9 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLineText, PasswordPro
     {
         const SistemaFicheiros files;
         const PastasSistema folders;
-        program->FicheiroConfig =
-            deriveConfigFile(commandLineText, folders.baseFolder(), programFolder(), files);
+        program->FicheiroConfig = configFileToRead(
+            deriveConfigFile(commandLineText, folders.baseFolder(), programFolder(), files),
+            commandLineText);
     }
     program->bd = AbreBaseDados(program->FicheiroConfig, programFolder(), std::move(passwords),
                                 std::move(loginFailed));
@@ -49,6 +50,12 @@ bool hasDisplay()
     const QString platform = QGuiApplication::platformName();
     return !platform.isEmpty() && platform != QLatin1String("offscreen") &&
            platform != QLatin1String("minimal");
+}
+
+QString withoutDisplayAdvice()
+{
+    return QStringLiteral("Sem ecrã, use tovalune-report; tovalune-report --criar-demonstracao "
+                          "cria a configuração da base de dados de demonstração.");
 }
 
 void reportStartupError(const AppError& error)
@@ -121,6 +128,16 @@ int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure
     } catch (const std::exception& e) {
         reportStartupError(AppError(AppError::InvalidArgument, QString::fromLocal8Bit(e.what())));
         return 1;
+    }
+
+    // Nobody can ever see or close a window drawn nowhere: the start has
+    // done its work (the configuration, the database) and the program ends.
+    if (!hasDisplay() && screenshot.isEmpty()) {
+        const QString text = QStringLiteral("tovalune: sem ecrã (plataforma %1) a janela não pode "
+                                            "ser usada; o programa termina. %2\n")
+                                 .arg(QGuiApplication::platformName(), withoutDisplayAdvice());
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return 0;
     }
 
     frmMain& window = *program->mainWindow;

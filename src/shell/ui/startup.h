@@ -31,6 +31,8 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLineText,
 // False on the offscreen and minimal platforms: nothing can be asked or shown,
 // so the embedded database is chosen and errors go to standard error only.
 bool hasDisplay();
+// What to do instead when there is no display, for the messages that say so.
+QString withoutDisplayAdvice();
 
 // The standard error report of start-up: on standard error, and in a box
 // when there is a display.

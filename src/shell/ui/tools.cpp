@@ -130,7 +130,7 @@ QStringList nameFilters(const QString& filtro)
     return filters;
 }
 
-QString EscolheFicheiro(const QString& filtro)
+QString EscolheFicheiro(const QString& filtro, QString* tipo)
 {
     try {
         QWidget* owner = dialogOwner();
@@ -162,6 +162,12 @@ QString EscolheFicheiro(const QString& filtro)
         if (files.isEmpty() || files.first().isEmpty())
             return QString();
         const QString chosen = QDir::toNativeSeparators(files.first());
+        if (tipo) {
+            // The dialog's filter names its patterns in its last parentheses.
+            const QString filter = dialog->selectedNameFilter();
+            const qsizetype open = filter.lastIndexOf(u'(');
+            *tipo = open < 0 ? QString() : filter.mid(open + 1).chopped(1).section(u' ', 0, 0);
+        }
         if (own)
             lastFileWithoutMainWindow() = chosen;
         return chosen;

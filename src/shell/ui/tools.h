@@ -23,8 +23,9 @@ int MostraMensagem(const QString& campo, const QString& mensagem, int tipo);
 // Asks for a file name with the main window's file dialog (which keeps the
 // last file from one call to the next). The filter is "Desc|pattern|Desc|pattern".
 // A name typed that does not exist comes back as typed, with no extension
-// added. Cancel or any error gives the empty text.
-QString EscolheFicheiro(const QString& filtro);
+// added. Cancel or any error gives the empty text. With `tipo`, it also
+// gives the pattern of the file type chosen in the dialog ("*.xlsx").
+QString EscolheFicheiro(const QString& filtro, QString* tipo = nullptr);
 
 // Sends keys, in the key syntax of parseKeySequence ("{TAB}", "+a", "^c"), to
 // the widget of this program that has the focus. Throws AppError on bad syntax.

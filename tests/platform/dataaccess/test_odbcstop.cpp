@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 class StopAt final : public QueryMonitor
@@ -98,6 +101,29 @@ private slots:
         QCOMPARE(rs.RecordCount(), qsizetype(1));
         QCOMPARE(rs.currencyAt(0, 0), Currency::fromUnits(7));
         QCOMPARE(m_bd.AbrirRecordset(ManyRows).RecordCount(), qsizetype(200000));
+    }
+
+    // A streamed statement hands its rows over in order, a batch at a time,
+    // while the rest are still to be fetched.
+    void streamedInBatches()
+    {
+        StopAt monitor(std::numeric_limits<qint64>::max());
+        m_bd.setQueryMonitor(&monitor);
+        qint64 seen = 0;
+        qint64 heardAtFirstBatch = -1;
+        qsizetype largest = 0;
+        const qint64 rows = m_bd.stream(ManyRows, 1000, [&](Recordset& batch) {
+            if (heardAtFirstBatch < 0)
+                heardAtFirstBatch = monitor.lastRows;
+            largest = std::max(largest, batch.RecordCount());
+            for (; !batch.Eof(); batch.MoveNext(), ++seen)
+                QCOMPARE(batch.valueAt(batch.currentRow(), 0).toLongLong(), seen);
+        });
+        m_bd.setQueryMonitor(nullptr);
+        QCOMPARE(rows, qint64(200000));
+        QCOMPARE(seen, qint64(200000));
+        QCOMPARE(largest, qsizetype(1000));
+        QVERIFY2(heardAtFirstBatch < 1000, qPrintable(QString::number(heardAtFirstBatch)));
     }
 };
 

@@ -15,6 +15,7 @@ private slots:
     void mostNegativeAmount();
     void otherNumberPatterns_data();
     void otherNumberPatterns();
+    void count();
     void date_data();
     void date();
     void valueByColumnType_data();
@@ -133,6 +134,19 @@ void TestGridFormat::otherNumberPatterns()
     QFETCH(QString, value);
     QFETCH(QString, expected);
     QCOMPARE(GridFormat::formatNumber(*Currency::fromString(value), pattern, EnUs), expected);
+}
+
+// Counts are grouped as amounts are, also where the locale itself would leave
+// the highest group of four digits whole.
+void TestGridFormat::count()
+{
+    const QLocale pt(QLocale::Portuguese, QLocale::Portugal);
+    const QString space = pt.groupSeparator();
+    QCOMPARE(GridFormat::formatCount(1422336, pt), QStringList({"1", "422", "336"}).join(space));
+    QCOMPARE(GridFormat::formatCount(1422336, pt).remove(space),
+             GridFormat::formatAmount(Currency::fromUnits(1422336), pt).remove(space).chopped(3));
+    QCOMPARE(GridFormat::formatCount(0, pt), QStringLiteral("0"));
+    QCOMPARE(GridFormat::formatCount(999, pt), QStringLiteral("999"));
 }
 
 void TestGridFormat::date_data()

@@ -12,10 +12,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -80,6 +83,16 @@ private slots:
             {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
             {"QAbstractFileIconProvider", "Folder", "Pasta"},
             {"QPrintDialog", "Print to File (PDF)", "Imprimir para ficheiro (PDF)"},
+            // One spelling, the current one, in the edit menus of a field and
+            // a date, the spin arrows and the print range.
+            {"QLineEdit", "&Select All", "&Selecionar tudo"},
+            {"QAbstractSpinBox", "&Select All", "&Selecionar tudo"},
+            {"QAbstractSpinBox", "&Step up", "&Aumentar"},
+            {"QAbstractSpinBox", "Step &down", "&Diminuir"},
+            {"QPrintSettingsOutput", "Print range", "Seleção de páginas"},
+            // File errors in the program's messages.
+            {"QSaveFile", "Filename refers to a directory", "O nome do ficheiro é o de uma pasta"},
+            {"QIODevice", "No such file or directory", "O ficheiro ou a pasta não existe"},
         };
         for (const Text& t : texts)
             QTest::addRow("%s %s", t.context, t.source)
@@ -95,6 +108,49 @@ private slots:
         QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(),
                                              source.toUtf8().constData()),
                  translation);
+    }
+
+    // LC_ALL is set to Portuguese only where the environment names no locale
+    // for dates and numbers.
+    void environmentOverride_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray pt = "pt_PT.UTF-8";
+        QTest::newRow("nothing set") << QStringList() << pt;
+        QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C", "LANG=pt_PT.UTF-8"} << pt;
+        QTest::newRow("LC_ALL=POSIX") << QStringList{"LC_ALL=POSIX"} << pt;
+        QTest::newRow("LANG=C.UTF-8") << QStringList{"LANG=C.UTF-8"} << pt;
+        QTest::newRow("LC_ALL=de_DE") << QStringList{"LC_ALL=de_DE.UTF-8"} << QByteArray();
+        QTest::newRow("LANG=en_GB") << QStringList{"LANG=en_GB.UTF-8"} << QByteArray();
+        QTest::newRow("LANG=C, LC_TIME=pt_PT")
+            << QStringList{"LANG=C", "LC_TIME=pt_PT.UTF-8"} << QByteArray();
+        QTest::newRow("LANG=C, LC_NUMERIC=C") << QStringList{"LANG=C", "LC_NUMERIC=C"} << pt;
+    }
+
+    void environmentOverride()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, expected);
+        const auto variable = [&](const char* name) {
+            for (const QString& entry : environment)
+                if (entry.section(u'=', 0, 0) == QLatin1String(name))
+                    return entry.section(u'=', 1).toUtf8();
+            return QByteArray();
+        };
+        QCOMPARE(ProgramLocale::environmentOverride(variable), expected);
+    }
+
+    // A field's edit menu in one spelling, the current one.
+    void fieldMenu()
+    {
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << withoutAccessKey(action->text().section(u'\t', 0, 0));
+        QVERIFY2(texts.contains(QStringLiteral("Selecionar tudo")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.contains(QStringLiteral("Apagar")), qPrintable(texts.join(u'|')));
     }
 
     void messageBoxButtons()
@@ -153,7 +209,8 @@ private slots:
                  expected);
 
         const QString title = ReportPrint::pageTitle(true, QDate(2026, 12, 18));
-        QVERIFY2(title.endsWith(QStringLiteral("  Data Referência - 18/12/26")), qPrintable(title));
+        QVERIFY2(title.endsWith(QStringLiteral("  Data Referência - 18/12/2026")),
+                 qPrintable(title));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/lookup/keysequence.h"
 #include "platform/lookup/listapesquisa.h"
 #include "platform/lookup/recordsettablemodel.h"
+#include "support/modaldriver.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -22,20 +23,6 @@ namespace {
 
 const char* const SupplierSql =
     "SELECT Codigo as 'Código' , Nome AS Nome From Fornec ORDER BY Codigo";
-
-// Runs action on the next modal window once it is up.
-void whenModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start(10);
-}
 
 KeyStroke stroke(int key, QString text, Qt::KeyboardModifiers mods = {})
 {
@@ -218,6 +205,12 @@ void TestLookup::choose_data()
     QTest::newRow("filter on the name") << "TÊXTEIS"
                                         << "enter"
                                         << "F003";
+    QTest::newRow("filter without accents") << "texteis do ave"
+                                            << "enter"
+                                            << "F003";
+    QTest::newRow("accent typed, none in the name") << "álfa"
+                                                    << "enter"
+                                                    << "F001";
     QTest::newRow("filter on the code") << "f01"
                                         << "enter"
                                         << "F010";

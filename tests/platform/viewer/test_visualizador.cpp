@@ -101,6 +101,7 @@ private slots:
     void pageToolsAndBox();
     void backAndForwardWalkVisitedPages();
     void findShowsPageOfNextMatch();
+    void findHighlightsTheMatch();
     void findBarSearchesOnEnter();
     void copyPutsImageAndText();
     void zoomToolsAndPageWidth();
@@ -308,6 +309,40 @@ void TestVisualizador::findShowsPageOfNextMatch()
     QCOMPARE(m_viewer->currentPage(), m_viewer->pageCount() - 1);
     m_viewer->toolAction(19)->trigger();
     QCOMPARE(m_viewer->currentPage(), before);
+}
+
+// The page shown after a find marks the match: the cells that hold the text
+// are covered by the highlight, and nothing else is.
+void TestVisualizador::findHighlightsTheMatch()
+{
+    QVERIFY(m_viewer->find(QStringLiteral("F00042")));
+    const auto& pages = m_viewer->document();
+    const int page = m_viewer->currentPage();
+    const QList<QRectF> rects = pages->matchRects(page, QStringLiteral("F00042"));
+    QCOMPARE(rects.size(), 1);
+    const QRectF paper(QPointF(0, 0), pages->paperSize());
+    QVERIFY(paper.contains(rects.first()));
+    QVERIFY(pages->matchRects(page, QStringLiteral("não existe")).isEmpty());
+    PageView* view = m_viewer->pageView();
+    QCOMPARE(view->highlight(), QStringLiteral("F00042"));
+
+    // Between the highlighted image and the plain one, only the match differs.
+    view->setZoomFactor(1.0);
+    QCoreApplication::processEvents();
+    const QImage marked = view->viewport()->grab().toImage();
+    view->setHighlight(QString());
+    const QImage plain = view->viewport()->grab().toImage();
+    QCOMPARE(marked.size(), plain.size());
+    QRect changed;
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (marked.pixel(x, y) != plain.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    QVERIFY(!changed.isEmpty());
+    const double across = double(changed.width()) / view->viewport()->width();
+    QVERIFY2(across < 0.3, qPrintable(QString::number(across)));
+    QVERIFY(!m_viewer->find(QStringLiteral("não existe")));
+    QVERIFY(view->highlight().isEmpty());
 }
 
 void TestVisualizador::findBarSearchesOnEnter()

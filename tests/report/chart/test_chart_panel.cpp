@@ -12,16 +12,20 @@
 
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
 using namespace WindowTest;
+using Placement = AgeingChartPanel::Placement;
+Q_DECLARE_METATYPE(AgeingChartPanel::Placement)
 
 namespace {
 
@@ -140,28 +144,69 @@ private slots:
         QVERIFY(panel()->isHidden());
     }
 
-    // In the top band right of the group list, above the grid, as wide as the
-    // window lets it be; it never takes the focus.
-    void sitsInTheTopBand()
+    // Beside the grid where the window is wider than the grid's columns by
+    // enough for the bars, below it otherwise; never over the grid, the filter
+    // area or the buttons, and never taking the focus.
+    void takesTheRoomTheWindowHas_data()
     {
-        consult(false);
-        const QRect chart = panel()->geometry();
-        QVERIFY(chart.left() > ui().GrelhaGrupos->geometry().right());
-        QVERIFY(chart.top() >= 0);
-        QVERIFY(chart.bottom() < ui().Grelha->geometry().top());
-        QVERIFY(chart.right() < m_window->width());
-        QVERIFY(chart.width() > 100);
-        QVERIFY(chart.height() > 100);
-        m_window->resize(m_window->width() + 200, m_window->height());
-        QCOMPARE(panel()->geometry().left(), chart.left());
-        QCOMPARE(panel()->geometry().width(), chart.width() + 200);
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("detail");
+        QTest::addColumn<AgeingChartPanel::Placement>("placement");
+        QTest::newRow("1024x740 summary") << QSize(1024, 740) << false << Placement::Below;
+        QTest::newRow("1366x740 detail") << QSize(1366, 740) << true << Placement::Below;
+        QTest::newRow("1920x1050 summary") << QSize(1920, 1050) << false << Placement::Beside;
+        QTest::newRow("1920x1050 detail") << QSize(1920, 1050) << true << Placement::Beside;
+    }
+    void takesTheRoomTheWindowHas()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, detail);
+        QFETCH(AgeingChartPanel::Placement, placement);
+        m_window->resize(size);
+        consult(detail);
+        // A resize after the run gives the grid the window's width again.
+        for (int pass = 0; pass < 2; ++pass) {
+            const QRect chart = panel()->geometry();
+            const QRect grid = ui().Grelha->geometry();
+            QVERIFY(panel()->isVisible());
+            QCOMPARE(panel()->placement(), placement);
+            QVERIFY(chart.width() >= 300);
+            QVERIFY(chart.height() >= 150);
+            QVERIFY(!chart.intersects(grid));
+            QVERIFY(!chart.intersects(ui().filterArea->geometry()));
+            QVERIFY(chart.bottom() < ui().btSair->geometry().top());
+            QVERIFY(m_window->rect().contains(chart));
+            if (placement == Placement::Beside) {
+                QVERIFY(grid.width() >= ui().Grelha->header()->length());
+                QCOMPARE(chart.top(), grid.top());
+            } else {
+                QVERIFY(grid.height() >= 150);
+                QCOMPARE(chart.left(), grid.left());
+            }
+            m_window->resize(size.width() - 1, size.height());
+            m_window->resize(size);
+        }
         QCOMPARE(panel()->focusPolicy(), Qt::NoFocus);
+    }
 
-        // A window of about its designed width leaves no room for the bars.
-        m_window->resize(1260, m_window->height());
-        QVERIFY(panel()->isHidden());
-        m_window->resize(1600, m_window->height());
+    // Ctrl+G hides the chart and gives the grid its whole rectangle; again
+    // shows it. The choice lasts over the next run.
+    void keyShowsAndHides()
+    {
+        m_window->resize(1366, 740);
+        consult(false);
+        const QRect shared = ui().Grelha->geometry();
         QVERIFY(panel()->isVisible());
+        const int chartBottom = panel()->geometry().bottom();
+        QTest::keySequence(m_window.get(), frmIdadeSaldosFor::ChartKey);
+        QVERIFY(panel()->isHidden());
+        QCOMPARE(ui().Grelha->geometry(),
+                 QRect(shared.topLeft(), QPoint(shared.right(), chartBottom)));
+        consult(true);
+        QVERIFY(panel()->isHidden());
+        QTest::keySequence(m_window.get(), frmIdadeSaldosFor::ChartKey);
+        QVERIFY(panel()->isVisible());
+        QCOMPARE(ui().Grelha->height(), shared.height());
     }
 
     void hoverTellsTheBar()

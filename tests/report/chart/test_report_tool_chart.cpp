@@ -3,6 +3,7 @@
 
 #include "platform/grid/gridformat.h"
 #include "platform/locale/programlocale.h"
+#include "report/core/reportprint.h"
 #include "support/testfixture.h"
 
 #include <QDir>
@@ -151,8 +152,8 @@ private slots:
                      qPrintable(texts.join(u'\n')));
             QVERIFY2(texts.contains(
                          optionLine.trimmed() + QStringLiteral("  Data Referência - ") +
-                         ProgramLocale::chosenLocale(QLocale::system())
-                             .toString(TestFixture::referenceDate(), QLocale::ShortFormat)),
+                         ReportPrint::shortDate(TestFixture::referenceDate(),
+                                                ProgramLocale::chosenLocale(QLocale::system()))),
                      qPrintable(texts.join(u'\n')));
             // The totals' NV30, in the tool's locale.
             QVERIFY(texts.contains(GridFormat::formatAmount(

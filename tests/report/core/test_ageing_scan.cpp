@@ -150,6 +150,37 @@ QString cellText(const Recordset& rs, qsizetype row, int f)
     }
 }
 
+AgeingRequest requestFor(const QString& first, const QString& last, const QList<int>& boxes,
+                         const QString& ticked)
+{
+    AgeingRequest request;
+    request.referenceDate = Reference;
+    request.firstSupplier = first;
+    request.lastSupplier = last;
+    request.tickedPortfolioBoxes = boxes;
+    request.HaGrupos = ticked != u"-";
+    if (request.HaGrupos)
+        request.groups = groups(ticked);
+    return request;
+}
+
+// Stops the scan once it has heard of `limit` rows read.
+class StopAfter final : public QueryMonitor
+{
+public:
+    explicit StopAfter(qint64 limit) : m_limit(limit) {}
+    bool progress(qint64 rowsRead) override
+    {
+        m_most = std::max(m_most, rowsRead);
+        return rowsRead < m_limit;
+    }
+    qint64 most() const { return m_most; }
+
+private:
+    qint64 m_limit;
+    qint64 m_most = 0;
+};
+
 QStringList rowsOf(const Recordset& rs)
 {
     QStringList rows;
@@ -170,6 +201,23 @@ class TestAgeingScan : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<BaseDados> m_bd;
+
+    // The report's rows as the scan makes them, with the closing rows.
+    QStringList scannedRows(const AgeingRequest& request, bool detail, const ScanOptions& options)
+    {
+        Recordset scanned = resultLayout(detail);
+        RecordsetSink sink(scanned);
+        if (detail) {
+            DetailRows rows(sink);
+            if (scanDetail(*m_bd, request, rows, options))
+                rows.finish();
+        } else {
+            SummaryRows rows(sink);
+            if (scanSummary(*m_bd, request, rows, options))
+                rows.finish();
+        }
+        return rowsOf(scanned);
+    }
 
     // Both shapes of one report; false when neither has rows.
     void compareShapes(const AgeingRequest& request, bool detail, qsizetype& rowsCompared)
@@ -275,6 +323,97 @@ private slots:
         }
         // Every case but the empty range compares real rows.
         QVERIFY(rows > 0 || first > last);
+    }
+
+    // Parts cut nowhere, at every supplier (so between the spellings of a
+    // code and the next code, a lower-case run included) and every few
+    // suppliers, read by one to eight workers: the rows of one connection.
+    void sameRowsInParts_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<int>("perPart");
+        const int cases[][2] = {{2, 1000000}, {2, 1}, {3, 7}, {4, 2}, {8, 1}, {8, 5}};
+        for (const auto& c : cases)
+            QTest::addRow("%d workers, %d a part", c[0], c[1]) << c[0] << c[1];
+    }
+
+    void sameRowsInParts()
+    {
+        QFETCH(int, workers);
+        QFETCH(int, perPart);
+        const AgeingRequest requests[] = {
+            requestFor(QString(), QStringLiteral("zzzzzzz"), {}, QStringLiteral("*")),
+            requestFor(QStringLiteral("s020"), QStringLiteral("s09"), {0}, QStringLiteral("G1,G2")),
+            requestFor(QStringLiteral("S0'"), QStringLiteral("S1"), {}, QStringLiteral("-")),
+        };
+        for (const AgeingRequest& request : requests) {
+            for (bool detail : {false, true}) {
+                const QStringList one = scannedRows(request, detail, ScanOptions{1, perPart});
+                QVERIFY(one.size() > 4);
+                QCOMPARE(scannedRows(request, detail, ScanOptions{workers, perPart}), one);
+            }
+        }
+    }
+
+    // Of two bad values in different parts, the one of the first supplier
+    // in code order is the error, whichever worker meets it first, and the
+    // rows before it have reached the row loop as from one connection.
+    void errorsInParts()
+    {
+        const QString path = TestFixture::createWith(
+            m_dir.filePath(QStringLiteral("bad.sqlite")),
+            generatedRows(7, 160, 3000) +
+                "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc, "
+                "DataVenc, VlPENESC, VLTIT, TpCNT) VALUES ('S120', 1, 2, 'FT', 9, 901, "
+                "'2023-07-01', '2024-01-26', 'x', 0, 1), ('s062', 1, 2, 'FT', 9, 902, "
+                "'2023-07-01', '31/01/2024', 5, 0, 1);\n");
+        std::unique_ptr<BaseDados> bd = TestFixture::open(path);
+        const AgeingRequest request =
+            requestFor(QString(), QStringLiteral("zzzzzzz"), {}, QStringLiteral("*"));
+        for (bool detail : {false, true}) {
+            auto failure = [&](const ScanOptions& options) {
+                Recordset scanned = resultLayout(detail);
+                RecordsetSink sink(scanned);
+                try {
+                    if (detail) {
+                        DetailRows rows(sink);
+                        scanDetail(*bd, request, rows, options);
+                    } else {
+                        SummaryRows rows(sink);
+                        scanSummary(*bd, request, rows, options);
+                    }
+                } catch (const AppError& e) {
+                    return e.description() + u' ' + QString::number(scanned.RecordCount());
+                }
+                return QString();
+            };
+            const QString one = failure(ScanOptions{1, 1});
+            QVERIFY2(one.contains(QLatin1String("\"s062\"")), qPrintable(one));
+            for (const ScanOptions options : {ScanOptions{4, 1}, ScanOptions{3, 5}})
+                QCOMPARE(failure(options), one);
+        }
+    }
+
+    // The connection's monitor hears the rows of every worker and stops
+    // them all; the connection is usable afterwards.
+    void partsStoppedTogether()
+    {
+        const AgeingRequest request =
+            requestFor(QString(), QStringLiteral("zzzzzzz"), {}, QStringLiteral("*"));
+        for (bool detail : {false, true}) {
+            StopAfter monitor(1000);
+            m_bd->setQueryMonitor(&monitor);
+            try {
+                scannedRows(request, detail, ScanOptions{4, 3});
+                QFAIL("the scan was not stopped");
+            } catch (const AppError& e) {
+                QCOMPARE(e.number(), int(AppError::Cancelled));
+            }
+            m_bd->setQueryMonitor(nullptr);
+            QVERIFY(monitor.most() >= 1000);
+            QCOMPARE(scannedRows(request, detail, ScanOptions{4, 3}),
+                     scannedRows(request, detail, ScanOptions{1, 3}));
+        }
     }
 };
 

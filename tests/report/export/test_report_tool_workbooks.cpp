@@ -381,10 +381,12 @@ private slots:
         QCOMPARE(result.value(2).toInt(), 2001);
         QVERIFY2(result.value(3).toInt() > 65534, qPrintable(result.join(u' ')));
 
-        // The .xls sheet holds 65,536 rows: refused, and no file.
+        // The .xls sheet holds 65,536 rows: refused at the row that passes
+        // them (so without a count of them all), and no file.
         const QString xls = m_dir.filePath(QStringLiteral("big.xls"));
         r = run(bigConfig, {QStringLiteral("--detalhe"), QStringLiteral("--saida"), xls});
         QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains(QLatin1String("mais de 65536 linhas")), qPrintable(r.err));
         QVERIFY2(r.err.contains(QLatin1String("65536 por folha")), qPrintable(r.err));
         QVERIFY(!QFile::exists(xls));
 

@@ -31,15 +31,15 @@ void TestReportPages::pageTitle_data()
     QTest::newRow("resumo pt_PT")
         << true << QLocale(QLocale::Portuguese, QLocale::Portugal)
         << QString::fromUtf8(
-               "Idade Saldos - Fornecedores\r\n  Resumo\r\n  Data Referência - 05/03/24");
+               "Idade Saldos - Fornecedores\r\n  Resumo\r\n  Data Referência - 05/03/2024");
     QTest::newRow("detalhe pt_PT")
         << false << QLocale(QLocale::Portuguese, QLocale::Portugal)
         << QString::fromUtf8(
-               "Idade Saldos - Fornecedores\r\n  Detalhe\r\n  Data Referência - 05/03/24");
+               "Idade Saldos - Fornecedores\r\n  Detalhe\r\n  Data Referência - 05/03/2024");
     QTest::newRow("resumo en_US")
         << true << QLocale(QLocale::English, QLocale::UnitedStates)
         << QString::fromUtf8(
-               "Idade Saldos - Fornecedores\r\n  Resumo\r\n  Data Referência - 3/5/24");
+               "Idade Saldos - Fornecedores\r\n  Resumo\r\n  Data Referência - 3/5/2024");
 }
 
 void TestReportPages::pageTitle()

@@ -7,6 +7,7 @@
 #include "platform/units/twips.h"
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/visualizador.h"
+#include "report/ui/ageingchartpanel.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "support/testfixture.h"
 #include "windowtestsupport.h"
@@ -56,6 +57,16 @@ struct Window
     const frmIdadeSaldosForUi& ui() const { return w->ui(); }
     Visualizador& viewer() const { return *ui().Visualizador; }
     GridView& grid() const { return *ui().Grelha; }
+    // The grid's rectangle with the chart's share given back: the room the
+    // preview takes.
+    QRect wholeGridRect() const
+    {
+        auto* chart = w->findChild<AgeingChartPanel*>();
+        chart->release();
+        const QRect whole = grid().geometry();
+        chart->arrange();
+        return whole;
+    }
 };
 
 // Disabled while the preview is up, enabled in the grid view.
@@ -169,7 +180,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        const QRect gridRect = win.grid().geometry();
+        const QRect gridRect = win.wholeGridRect();
         clickImprimir(win);
         checkPreview(win, detalhe);
         if (QTest::currentTestFailed())
@@ -199,16 +210,16 @@ private slots:
 
         const QDate r = TestFixture::referenceDate();
         QTest::newRow("summary") << false << false << r << "  Resumo"
-                                 << "  Data Referência - 1/31/24";
+                                 << "  Data Referência - 1/31/2024";
         QTest::newRow("detail") << true << true << r << "  Detalhe"
-                                << "  Data Referência - 1/31/24";
+                                << "  Data Referência - 1/31/2024";
         QTest::newRow("summary rows, Detalhe chosen after") << false << true << r << "  Detalhe"
-                                                            << "  Data Referência - 1/31/24";
+                                                            << "  Data Referência - 1/31/2024";
         QTest::newRow("detail rows, Resumo chosen after") << true << false << r << "  Resumo"
-                                                          << "  Data Referência - 1/31/24";
+                                                          << "  Data Referência - 1/31/2024";
         QTest::newRow("date changed after the query")
             << false << false << QDate(2024, 2, 15) << "  Resumo"
-            << "  Data Referência - 2/15/24";
+            << "  Data Referência - 2/15/2024";
     }
 
     void titleIsReadAtTheClick()
@@ -290,7 +301,7 @@ private slots:
         consult(win, false);
         win.w->resize(1000, 640);
         QCoreApplication::processEvents();
-        const QRect gridRect = win.grid().geometry();
+        const QRect gridRect = win.wholeGridRect();
         clickImprimir(win);
         QCOMPARE(win.viewer().geometry(), gridRect);
 
@@ -309,7 +320,7 @@ private slots:
         win.w->resize(1000, 640);
         consult(win, false);
         QVERIFY(Twips::toPixels(20150) > win.w->width());
-        const QRect gridRect = win.grid().geometry();
+        const QRect gridRect = win.wholeGridRect();
         QCOMPARE(gridRect.right(), win.w->width() - 1);
         clickImprimir(win);
         QCOMPARE(win.viewer().geometry(), gridRect);

@@ -94,20 +94,28 @@ private slots:
 
     // The panel shows the documents read and the time, the result comes in
     // as usual, and the panel goes away.
+    void progressWhileTheQueryRuns_data()
+    {
+        QTest::addColumn<bool>("detalhe");
+        QTest::newRow("resumo") << false;
+        QTest::newRow("detalhe") << true;
+    }
+
     void progressWhileTheQueryRuns()
     {
+        QFETCH(bool, detalhe);
         QString seen;
         bool windowEnabled = true;
         whileRunning(*m_w, [&] {
             seen = panelText(*m_w->queryProgress());
             windowEnabled = m_w->isEnabled();
         });
-        const MessageSeen message = consult(false);
+        const MessageSeen message = consult(detalhe);
         QVERIFY(message.text.isEmpty());
         QVERIFY2(seen.contains(QStringLiteral("Consulta em curso")) &&
                      seen.contains(QStringLiteral("Documentos lidos:")),
                  qPrintable(seen));
-        // The summary disables the window while it runs; its panel stays usable.
+        // Either query disables the window while it runs; its panel stays usable.
         QVERIFY(!windowEnabled);
         QVERIFY(m_w->queryProgress()->findChild<QPushButton*>()->isEnabled());
         QVERIFY(!ui().Grelha->isHidden());

@@ -335,6 +335,24 @@ private slots:
         QVERIFY(grid.viewport()->rect().contains(grid.visualRect(percentRow)));
     }
 
+    // A summary after a detail scrolled to its end and right edge opens at
+    // its first row and first column; so does the detail after it.
+    void newResultStartsAtItsFirstRow()
+    {
+        Window win = openWindow(m_fixture);
+        win.w->resize(800, 480);
+        GridView& grid = *win.ui().Grelha;
+        for (bool detalhe : {true, false, true}) {
+            consult(win, detalhe);
+            QCoreApplication::processEvents();
+            QCOMPARE(grid.verticalScrollBar()->value(), 0);
+            QCOMPARE(grid.horizontalScrollBar()->value(), 0);
+            QVERIFY(grid.verticalScrollBar()->maximum() > 0);
+            grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+            grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        }
+    }
+
     void expandButtonFoldsAndUnfoldsEveryGroup()
     {
         Window win = openWindow(m_fixture);

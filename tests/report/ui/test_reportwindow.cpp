@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -140,12 +142,14 @@ private slots:
     }
 
     // A long description widens its box into the free room, never over the
-    // next column of boxes; a short one keeps the designed size.
+    // next column of boxes; a short one keeps the designed size; one longer
+    // than the room is drawn cut with "…".
     void longPortfolioDescriptionsAreNotCut()
     {
-        auto bd = TestFixture::open(database(
-            "INSERT INTO Carteira VALUES (1, 'Fornecedores Estrangeiros Diversos', -1),"
-            " (2, 'A', -1), (3, 'B', -1), (4, 'Fornecedores Nacionais Diversos', -1);"));
+        auto bd = TestFixture::open(
+            database("INSERT INTO Carteira VALUES (1, 'Fornecedores Estrangeiros Diversos', -1),"
+                     " (2, 'A', -1), (3, 'B', -1), (4, 'Fornecedores Nacionais Diversos', -1),"
+                     " (5, 'Fornecedores Estrangeiros de Países Fora da União Europeia', -1);"));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         const frmIdadeSaldosForUi& ui = w.ui();
@@ -159,7 +163,14 @@ private slots:
         QCOMPARE(ui.Check1[0]->toolTip(),
                  QStringLiteral("Carteira.\nFornecedores Estrangeiros Diversos"));
         QCOMPARE(ui.Check1[1]->toolTip(), QStringLiteral("Carteira.\nA"));
-        QCOMPARE(ui.Check1[4]->toolTip(), QStringLiteral("Carteira."));
+        QCOMPARE(ui.Check1[5]->toolTip(), QStringLiteral("Carteira."));
+
+        QCOMPARE(frmIdadeSaldosForUi::shownCaption(ui.Check1[1]), QStringLiteral("A"));
+        const QString cut = frmIdadeSaldosForUi::shownCaption(ui.Check1[4]);
+        QVERIFY2(cut.endsWith(QChar(0x2026)) && cut.size() > 10, qPrintable(cut));
+        QVERIFY(ui.Check1[4]->text().startsWith(cut.chopped(1)));
+        QVERIFY(ui.Check1[4]->geometry().right() < ui.GroupBox3->width());
+        QCOMPARE(ui.Check1[4]->toolTip(), QStringLiteral("Carteira.\n") + ui.Check1[4]->text());
     }
 
     void loadFillsPortfolioBoxes_data()
@@ -344,6 +355,49 @@ private slots:
                  (QStringList{"DTPicker1", "campo_0", "campo_1", "Option1_0", "btLista_0",
                               "btLista_1", "btSair", "Check1_0", "Check1_1", "Check1_2", "Check1_3",
                               "btCancelar", "btImp", "btCarga", "GrelhaGrupos"}));
+    }
+
+    // In a window narrower than the filter area, Tab brings each control of
+    // the area it lands on into view, the group list last (from "&Excel",
+    // which a result enables, outside the area).
+    void tabScrollsTheFilterAreaToTheFocus()
+    {
+        auto bd = TestFixture::open(database(FourPortfolios + Groups));
+        frmIdadeSaldosFor w(*bd);
+        w.Form_Load();
+        w.showNormal();
+        w.resize(800, 600);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const frmIdadeSaldosForUi& ui = w.ui();
+        QVERIFY(ui.GrelhaGrupos->geometry().right() > w.width());
+        ui.btExcel->setEnabled(true);
+        ui.DTPicker1->setFocus();
+        const QWidget* viewport = ui.filterArea->viewport();
+        QStringList reached;
+        QString beforeGroups;
+        for (int i = 0; i < 15; ++i) {
+            const QString previous = focusName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (!ui.filterBand->isAncestorOf(focus))
+                continue;
+            const QRect r(focus->mapTo(viewport, QPoint(0, 0)), focus->size());
+            QVERIFY2(
+                viewport->rect().contains(r),
+                qPrintable(focusName() + QStringLiteral(" %1 %2,%3 %4x%5 scroll %6")
+                                             .arg(focus->metaObject()->className())
+                                             .arg(r.x())
+                                             .arg(r.y())
+                                             .arg(r.width())
+                                             .arg(r.height())
+                                             .arg(ui.filterArea->horizontalScrollBar()->value())));
+            reached << focusName();
+            if (focus == ui.GrelhaGrupos)
+                beforeGroups = previous;
+        }
+        QCOMPARE(reached.last(), QStringLiteral("GrelhaGrupos"));
+        QCOMPARE(beforeGroups, QStringLiteral("btExcel"));
+        QVERIFY2(reached.contains(QStringLiteral("campo_0")), qPrintable(reached.join(u' ')));
     }
 
     void enterInAFieldDoesNothing_data()

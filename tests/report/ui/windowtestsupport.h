@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/modaldriver.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -34,17 +36,26 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == m_except || modal == m_last)
             return;
+        if (modal != m_seen) {
+            m_seen = modal;
+            m_seenMs = 0;
+        }
+        m_seenMs += m_timer.interval();
+        if (!ModalDriver::readyToAct(modal, m_seenMs))
+            return;
         m_last = modal;
         ++m_count;
         m_handled = true;
         if (!m_repeat)
             m_timer.stop();
-        m_action(modal);
+        ModalDriver::act(modal, m_action);
     }
 
     std::function<void(QWidget*)> m_action;
     QWidget* m_except;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_seen;
+    int m_seenMs = 0;
     QTimer m_timer;
     bool m_handled = false;
     bool m_repeat = false;
