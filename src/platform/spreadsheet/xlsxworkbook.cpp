@@ -2,8 +2,10 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/spreadsheet/celltext.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <xlsxwriter.h>
 
 namespace {
@@ -80,9 +82,21 @@ void XlsxWorkbook::setColumnWidth(int column, double characters)
     check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), characters, nullptr));
 }
 
+QString XlsxWorkbook::literalText(const QString& text)
+{
+    // A spreadsheet reads _xHHHH_ in a cell's text as the character HHHH;
+    // its own underscore escaped, the text reads back as written.
+    if (!text.contains(QLatin1String("_x")))
+        return CellText::written(text);
+    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString out = CellText::written(text);
+    out.replace(escape, QStringLiteral("_x005F_\\1"));
+    return out;
+}
+
 void XlsxWorkbook::writeString(int row, int column, const QString& text, int id)
 {
-    m_utf8 = text.toUtf8();
+    m_utf8 = literalText(text).toUtf8();
     check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_utf8.constData(),
                                  format(id)));
 }
@@ -158,5 +172,5 @@ void XlsxWorkbook::close()
 {
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr; // closing frees it, whatever the outcome
-    check(workbook_close(workbook), m_filePath);
+    check(workbook_close(workbook), m_shownPath.isEmpty() ? m_filePath : m_shownPath);
 }
