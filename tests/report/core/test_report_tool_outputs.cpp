@@ -157,6 +157,7 @@ private slots:
                                  1024);
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains("o ficheiro excede o tamanho máximo permitido"), r.err);
+        QVERIFY2(!r.err.contains("[ERROR]"), r.err); // the workbook library's own English lines
         // The error names the target, not a temporary.
         const QByteArray error = r.err.mid(r.err.indexOf("tovalune-report: erro"));
         QVERIFY2(error.contains('"' + QFile::encodeName(target) + '"'), r.err);
