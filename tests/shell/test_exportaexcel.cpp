@@ -25,6 +25,10 @@
 #include <deque>
 #include <functional>
 #include <unistd.h>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -155,8 +159,15 @@ private slots:
     void failureShowsOneMessage_data();
     void failureShowsOneMessage();
     void exportsTheGridModel();
+    void refusesTheDatabaseFile_data();
+    void refusesTheDatabaseFile();
+    void sizeLimitKeepsTheOldFile_data();
+    void sizeLimitKeepsTheOldFile();
 
 private:
+    // The one failure message's last line, the export run on the given path.
+    QString failureLine(const QString& path, const QString& databaseFile, bool replace);
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -417,4 +428,83 @@ void TestExportaExcel::exportsTheGridModel()
 }
 
 QTEST_MAIN(TestExportaExcel)
+QString TestExportaExcel::failureLine(const QString& path, const QString& databaseFile,
+                                      bool replace)
+{
+    TableGrid grid;
+    grid.columns = GeneratedGrid(0).visibleColumns();
+    for (int i = 0; i < 2000; ++i)
+        grid.addRow({QStringLiteral("D%1").arg(i), QVariant::fromValue(Currency::fromUnits(i))});
+    ModalDriver driver;
+    if (replace)
+        driver.then(ModalDriver::press(QMessageBox::Yes));
+    driver.then(ModalDriver::press(QMessageBox::Ok));
+    Tools::ExportaExcel(
+        grid, [&](const QString&, QString*) { return path; }, {}, databaseFile);
+    if (driver.shown.isEmpty() || driver.shown.last().icon != QMessageBox::Critical)
+        return QString();
+    return driver.shown.last().text.section(QStringLiteral("\r\n"), 2);
+}
+
+// The database, by its own name or a hard link, is never the export's target.
+void TestExportaExcel::refusesTheDatabaseFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("same name") << "base.xls";
+    QTest::newRow("hard link") << "ligacao.xlsx";
+}
+
+void TestExportaExcel::refusesTheDatabaseFile()
+{
+    QFETCH(QString, name);
+    const QString database = m_dir->filePath(QStringLiteral("base.xls"));
+    writeFile(database, "a base de dados");
+    const QString path = m_dir->filePath(name);
+#ifdef Q_OS_UNIX
+    if (path != database) {
+        QFile::remove(path);
+        QVERIFY(::link(QFile::encodeName(database).constData(),
+                       QFile::encodeName(path).constData()) == 0);
+    }
+#else
+    if (path != database)
+        QSKIP("hard links are made here with POSIX link()");
+#endif
+    const QString line = failureLine(path, database, false);
+    QVERIFY2(line.contains(QStringLiteral("é a base de dados")), qPrintable(line));
+    QCOMPARE(contents(database), QByteArray("a base de dados"));
+}
+
+// Under a file-size limit the export reports the system's reason and the
+// old file stays, with no temporary beside it.
+void TestExportaExcel::sizeLimitKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xls") << "anterior.xls";
+    QTest::newRow("xlsx") << "anterior.xlsx";
+}
+
+void TestExportaExcel::sizeLimitKeepsTheOldFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, name);
+    const QString path = m_dir->filePath(name);
+    writeFile(path, "o ficheiro anterior");
+    struct rlimit saved;
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit{4096, saved.rlim_max};
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const QString line = failureLine(path, QString(), true);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    QVERIFY2(line.contains(QStringLiteral("excede o tamanho máximo")), qPrintable(line));
+    QVERIFY2(line.contains(name), qPrintable(line));
+    QCOMPARE(contents(path), QByteArray("o ficheiro anterior"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+#else
+    QSKIP("file-size limits are POSIX");
+#endif
+}
+
 #include "test_exportaexcel.moc"

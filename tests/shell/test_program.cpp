@@ -3,7 +3,12 @@
 #include "shelltestsupport.h"
 
 #include <QImage>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 // The program itself, started as a user would on a fresh account, without a
 // display of its own (offscreen): it completes its configuration with the
@@ -17,6 +22,7 @@ private slots:
     void initTestCase();
     void freshStart();
     void demonstrationDataFillsEveryBucket();
+    void startupErrorEndsTheProgram_data();
     void startupErrorEndsTheProgram();
 
 private:
@@ -119,16 +125,42 @@ void TestProgram::demonstrationDataFillsEveryBucket()
     QVERIFY(count("SELECT COUNT(*) FROM PENDENTE WHERE DataDoc > datetime('now')") == 0);
 }
 
+// A database that is missing, or is not a regular file (a FIFO would make
+// SQLite wait for ever), ends the start with the error.
+void TestProgram::startupErrorEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "nao-existe.sqlite" << "";
+    QTest::newRow("folder") << "pasta.sqlite" << "folder";
+    QTest::newRow("fifo") << "fifo.sqlite" << "fifo";
+}
+
 void TestProgram::startupErrorEndsTheProgram()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    const QString database = m_home.path() + u'/' + name;
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(database));
+    } else if (kind == u"fifo") {
+#ifdef Q_OS_UNIX
+        if (!QFileInfo::exists(database))
+            QVERIFY(::mkfifo(QFile::encodeName(database).constData(), 0600) == 0);
+#else
+        QSKIP("FIFOs are POSIX");
+#endif
+    }
     writeTextFile(m_configFolder + "/perdida.qor",
                   "[Connection]\nEngine=sqlite\nServer=(local)\nDatabase=" +
-                      (m_home.path() + "/nao-existe.sqlite").toUtf8() + "\nUser=\n");
+                      database.toUtf8() + "\nUser=\n");
     QByteArray err;
     const int status = run({"perdida.qor"}, &err);
     QVERIFY(status != 0 && status != -1);
     QVERIFY2(err.contains("Erro de execução '75'"), err.constData());
-    QVERIFY2(err.contains("nao-existe.sqlite"), err.constData());
+    QVERIFY2(err.contains(name.toUtf8()), err.constData());
+    if (!kind.isEmpty())
+        QVERIFY2(err.contains("não é um ficheiro normal"), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -1,4 +1,5 @@
 #include "app/tovalune-report/reporttool.h"
+#include "platform/dataaccess/stoppedrun.h"
 #include "platform/locale/programlocale.h"
 
 #include <QFile>
@@ -26,6 +27,7 @@ bool writesPages(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    StoppedRun::install();
     std::unique_ptr<QCoreApplication> app;
     if (writesPages(argc, argv)) {
         // It never shows a window, so it needs no display.

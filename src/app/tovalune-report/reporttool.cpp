@@ -7,6 +7,7 @@
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/plainfile.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/systemservices.h"
 #include "report/model/ageingbuckets.h"
@@ -19,6 +20,7 @@
 #include "shell/core/passwordfile.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -283,10 +285,41 @@ void assumeGroups(Options& o)
     o.request.groups.append({QString(), false});
 }
 
+AppError writeFailure(const QIODevice& device)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return MessageText::standardOutputError(file ? MessageText::fileReason(*file)
+                                                 : MessageText::lastSystemReason());
+}
+
 void writeText(QIODevice& device, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    device.write(bytes);
+    if (device.write(bytes) != bytes.size())
+        throw writeFailure(device);
+}
+
+// What standard output still buffers reaches it, or the run fails.
+void flushOutput(QIODevice& device)
+{
+    if (auto* file = qobject_cast<QFileDevice*>(&device); file && !file->flush())
+        throw writeFailure(device);
+}
+
+// The files a run writes are never what it reads, nor each other; compared
+// as files, not as names.
+void checkOutputsAgainst(const Options& o, const QString& name, const QString& path)
+{
+    const auto refuse = [&](const QString& option, const QString& output) {
+        if (PlainFile::sameFile(output, path))
+            throw UsageError{QStringLiteral("%1 %2 é %3 %4; escolha outro ficheiro.")
+                                 .arg(option, MessageText::quoted(output), name,
+                                      MessageText::quoted(QDir::toNativeSeparators(path)))};
+    };
+    if (o.output)
+        refuse(QStringLiteral("--saida"), *o.output);
+    if (o.chart)
+        refuse(QStringLiteral("--grafico"), *o.chart);
 }
 
 // Where the password of a SQL Server login comes from: the file of the
@@ -353,10 +386,12 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
         Options o = parse(arguments);
         if (o.help) {
             writeText(out, usage());
+            flushOutput(out);
             return Written;
         }
         if (o.version) {
             writeText(out, ProgramName + u' ' + programVersionNumber() + u'\n');
+            flushOutput(out);
             return Written;
         }
         if (o.createDemonstration) {
@@ -369,6 +404,7 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
             writeText(out, QStringLiteral("Base de dados de demonstração: %1\nConfiguração: %2\n")
                                .arg(QDir::toNativeSeparators(made.database),
                                     QDir::toNativeSeparators(made.configuration)));
+            flushOutput(out);
             return Written;
         }
         if (o.sqlOnly) {
@@ -376,14 +412,24 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
             const SqlText sql =
                 o.detail ? Ageing::detailStatement(o.request) : Ageing::summaryStatement(o.request);
             writeText(out, sql.toSqlServer() + u'\n');
+            flushOutput(out);
             return Written;
         }
+        if (o.output && o.chart && PlainFile::sameFile(*o.output, *o.chart))
+            throw UsageError{QStringLiteral("--saida %1 e --grafico %2 são o mesmo ficheiro.")
+                                 .arg(MessageText::quoted(*o.output),
+                                      MessageText::quoted(*o.chart))};
+        if (o.output)
+            PlainFile::requireOutput(*o.output);
         // A chart that cannot be written fails before the query runs.
         if (o.chart)
             ChartFile::checkWritable(*o.chart);
+        const QString config = configFile(o.config);
+        checkOutputsAgainst(o, QStringLiteral("o ficheiro de configuração"), config);
         // Never completes or writes a configuration: a scheduled run must not
         // quietly fall back on the demonstration database.
-        const auto bd = openConfiguredDatabase(configFile(o.config), passwordProvider(o));
+        const auto bd = openConfiguredDatabase(config, passwordProvider(o));
+        checkOutputsAgainst(o, QStringLiteral("a base de dados"), bd->databaseFile());
         applyGroups(o, *bd);
         std::optional<Recordset> closingRows; // the chart's figures, with --grafico
         const ReportJob job{o.detail, o.request, [&](Ageing::ResultSink& sink) {
@@ -406,6 +452,7 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
             CsvWriter writer(out, layoutFieldNames(o.detail));
             written = job.run(writer);
             writer.finish();
+            flushOutput(out);
         }
         if (!written) {
             writeText(err, Ageing::noDataMessage() + u'\n');

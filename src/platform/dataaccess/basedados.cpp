@@ -3,6 +3,8 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/plainfile.h"
+#include "platform/dataaccess/sqlitequery.h"
 #include "platform/dataaccess/naivedatetime.h"
 
 #include <QAtomicInt>
@@ -28,15 +30,22 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-AppError fromSqlError(const QSqlError& e)
+// sqlite: the error of Qt's SQLite driver, whose English texts are worded anew.
+AppError fromSqlError(const QSqlError& e, bool sqlite)
 {
     bool ok = false;
     int number = e.nativeErrorCode().toInt(&ok);
     if (!ok)
         number = AppError::ConnectionFailed;
     QString text = e.databaseText();
-    if (!e.driverText().isEmpty() && !text.contains(e.driverText()))
-        text = text.isEmpty() ? e.driverText() : e.driverText() + QStringLiteral(": ") + text;
+    QString driver = e.driverText();
+    if (sqlite) {
+        if (!text.isEmpty())
+            text = SqliteText::engineText(ok ? number : 0, text);
+        driver = SqliteText::driverText(driver);
+    }
+    if (!driver.isEmpty() && !text.contains(driver))
+        text = text.isEmpty() ? driver : driver + QStringLiteral(": ") + text;
     if (text.isEmpty())
         text = QStringLiteral("Erro desconhecido da base de dados.");
     return AppError(number, text);
@@ -60,7 +69,7 @@ QString driverToInstall(const QString& driver)
 // to install, the driver manager's own text after it.
 AppError odbcOpenError(const QSqlError& e)
 {
-    const AppError error = fromSqlError(e);
+    const AppError error = fromSqlError(e, false);
     const QString all = e.nativeErrorCode() + u' ' + e.databaseText() + u' ' + e.driverText();
     if (!all.contains(QLatin1String("IM002")) &&
         !all.contains(QLatin1String("Can't open lib"), Qt::CaseInsensitive) &&
@@ -189,15 +198,22 @@ void BaseDados::Ligar(const QString& connectionString)
     const QString user = cs.value(ConnectionString::User);
 
     if (engine == QLatin1String("sqlite")) {
-        if (!QFileInfo::exists(database))
+        const PlainFile::Kind kind = PlainFile::kindOf(database);
+        if (kind == PlainFile::Kind::Missing)
             throw AppError(AppError::FileError,
                            QStringLiteral("A base de dados %1 não existe.")
                                .arg(MessageText::quoted(QDir::toNativeSeparators(database))));
+        // SQLite would wait on a FIFO for ever and read a device as a file.
+        if (kind != PlainFile::Kind::Regular)
+            throw AppError(AppError::FileError,
+                           QStringLiteral("A base de dados %1 não é um ficheiro normal: é %2.")
+                               .arg(MessageText::quoted(QDir::toNativeSeparators(database)),
+                                    PlainFile::describe(kind)));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(database);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            const AppError e = fromSqlError(db.lastError());
+            const AppError e = fromSqlError(db.lastError(), true);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             throw e;
@@ -252,7 +268,7 @@ void BaseDados::registerSqliteFunctions()
         sqlite3_create_function_v2(h, "datediff_day", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    nullptr, &datediffDay, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        throw AppError(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+        throw AppError(rc, SqliteText::engineText(rc, QString::fromUtf8(sqlite3_errmsg(h))));
     installProgressHandler();
 }
 
@@ -298,7 +314,7 @@ qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
     m_rowsRead = 0;
     m_stopped = false;
     if (!query.exec(sql.render(dialect())))
-        throwStatementError(fromSqlError(query.lastError()));
+        throwStatementError(fromSqlError(query.lastError(), m_engine == QLatin1String("sqlite")));
 
     const QSqlRecord record = query.record();
     auto empty = [&record] {
@@ -330,7 +346,7 @@ qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
         }
     }
     if (query.lastError().isValid())
-        throwStatementError(fromSqlError(query.lastError()));
+        throwStatementError(fromSqlError(query.lastError(), m_engine == QLatin1String("sqlite")));
     if (m_monitor && !m_monitor->progress(rows))
         cancelFetch(query);
     if (rs.RecordCount() > 0 || batchRows <= 0) {
@@ -414,6 +430,12 @@ int BaseDados::onSqliteProgress(void* self)
     if (bd->m_monitor && !bd->m_stopped && !bd->m_monitor->progress(bd->m_rowsRead))
         bd->m_stopped = true;
     return bd->m_stopped ? 1 : 0;
+}
+
+QString BaseDados::databaseFile() const
+{
+    const QSqlDatabase db = ObterLigacao();
+    return m_engine == QLatin1String("sqlite") ? db.databaseName() : QString();
 }
 
 QSqlDatabase BaseDados::ObterLigacao() const

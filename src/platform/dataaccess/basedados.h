@@ -61,6 +61,8 @@ public:
     qint64 stream(const SqlText& sql, qsizetype batchRows,
                   const std::function<void(Recordset&)>& batch);
     QSqlDatabase ObterLigacao() const;
+    // The SQLite file of the connection; empty for SQL Server or when closed.
+    QString databaseFile() const;
     void Fechar();
 
     // The monitor of the statements that follow (null: none). The connection

@@ -61,6 +61,9 @@ const Cause* causes(qsizetype& count)
         {ERROR_HANDLE_DISK_FULL, Reason::DiskFull},
         {ERROR_WRITE_PROTECT, Reason::ReadOnlyFileSystem},
         {ERROR_DIRECTORY, Reason::IsDirectory},
+        {ERROR_BROKEN_PIPE, Reason::BrokenPipe},
+        {ERROR_NO_DATA, Reason::BrokenPipe},
+        {ERROR_INVALID_PARAMETER, Reason::InvalidArgument},
 #else
         {ENOENT, Reason::NotFound},          {EACCES, Reason::PermissionDenied},
         {EPERM, Reason::PermissionDenied},   {ENOSPC, Reason::DiskFull},
@@ -68,6 +71,8 @@ const Cause* causes(qsizetype& count)
         {EDQUOT, Reason::DiskFull},
 #endif
         {EROFS, Reason::ReadOnlyFileSystem}, {EISDIR, Reason::IsDirectory},
+        {EFBIG, Reason::FileTooLarge},       {EPIPE, Reason::BrokenPipe},
+        {EINVAL, Reason::InvalidArgument},
 #endif
     };
     count = qsizetype(std::size(table));
@@ -87,6 +92,12 @@ Reason reasonFor(Reason::Cause cause)
         return {cause, QStringLiteral("o sistema de ficheiros só permite leitura")};
     case Reason::IsDirectory:
         return {cause, QStringLiteral("é uma pasta")};
+    case Reason::FileTooLarge:
+        return {cause, QStringLiteral("o ficheiro excede o tamanho máximo permitido")};
+    case Reason::BrokenPipe:
+        return {cause, QStringLiteral("quem lia a saída deixou de a ler (canal fechado)")};
+    case Reason::InvalidArgument:
+        return {cause, QStringLiteral("argumento inválido")};
     case Reason::Other:
         break;
     }
@@ -201,6 +212,12 @@ AppError fileError(const QString& action, const QFileDevice& file)
 {
     const Reason reason = fileReason(file);
     return fileError(action, file.fileName(), reason);
+}
+
+AppError standardOutputError(const Reason& reason)
+{
+    return AppError(AppError::FileError,
+                    QStringLiteral("Não foi possível escrever na saída padrão: %1.").arg(reason.text));
 }
 
 } // namespace MessageText

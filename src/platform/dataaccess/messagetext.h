@@ -27,7 +27,7 @@ QString shown(QStringView description);
 
 // Why an operating-system call failed: Portuguese for the common causes (no
 // such file, permission denied, no space left, read-only file system, is a
-// directory), "erro do sistema: " and the system's own text for the rest.
+// directory, file too large, broken pipe, invalid argument), "erro do sistema: " and the system's own text for the rest.
 struct Reason
 {
     enum Cause
@@ -37,7 +37,10 @@ struct Reason
         PermissionDenied,
         DiskFull,
         ReadOnlyFileSystem,
-        IsDirectory
+        IsDirectory,
+        FileTooLarge,
+        BrokenPipe,
+        InvalidArgument
     };
     Cause cause = Other;
     QString text;
@@ -55,5 +58,7 @@ Reason lastSystemReason();
 AppError fileError(const QString& action, const QString& path, const Reason& reason);
 // The same for the file whose operation has just failed.
 AppError fileError(const QString& action, const QFileDevice& file);
+// A failed write to standard output, which has no name of its own.
+AppError standardOutputError(const Reason& reason);
 
 } // namespace MessageText

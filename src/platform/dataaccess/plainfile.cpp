@@ -159,4 +159,33 @@ void requireReplaceable(const QString& path, const QString& what)
             .arg(subject, MessageText::quoted(QDir::toNativeSeparators(path)), describe(kind)));
 }
 
+void requireOutput(const QString& path, const QString& action)
+{
+    const Kind kind = kindOf(path);
+    if (kind == Kind::Missing || kind == Kind::Regular)
+        return;
+    throw AppError(AppError::FileError,
+                   QStringLiteral("%1 %2: é %3, não um ficheiro normal.")
+                       .arg(action, MessageText::quoted(QDir::toNativeSeparators(path)),
+                            describe(kind)));
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat first;
+    struct stat second;
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#else
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() &&
+           canonical.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}
+
 } // namespace PlainFile

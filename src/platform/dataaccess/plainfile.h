@@ -34,4 +34,14 @@ QByteArray readAll(const QString& path, const QString& what);
 // symbolic link: what can safely be replaced by a new file.
 void requireReplaceable(const QString& path, const QString& what);
 
+// Throws AppError unless path, its links followed, is missing or a regular
+// file: an output is never a FIFO, a device, a socket or a folder.
+// action begins the message ("Não foi possível gravar").
+void requireOutput(const QString& path,
+                   const QString& action = QStringLiteral("Não foi possível gravar"));
+
+// Whether both paths name one existing file (links followed), compared by
+// device and inode rather than by spelling.
+bool sameFile(const QString& a, const QString& b);
+
 } // namespace PlainFile

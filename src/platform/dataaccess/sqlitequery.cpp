@@ -21,10 +21,67 @@ sqlite3* connectionOf(BaseDados& bd)
 AppError engineError(sqlite3* h, int rc)
 {
     const int code = sqlite3_extended_errcode(h);
-    return AppError(code != 0 ? code : rc, QString::fromUtf8(sqlite3_errmsg(h)));
+    return AppError(code != 0 ? code : rc,
+                    SqliteText::engineText(code != 0 ? code : rc,
+                                           QString::fromUtf8(sqlite3_errmsg(h))));
 }
 
 } // namespace
+
+namespace SqliteText {
+
+QString engineText(int code, const QString& text)
+{
+    switch (code & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("permissão negada");
+    case SQLITE_BUSY:
+        return QStringLiteral("a base de dados está ocupada por outro programa");
+    case SQLITE_LOCKED:
+        return QStringLiteral("uma tabela da base de dados está bloqueada");
+    case SQLITE_NOMEM:
+        return QStringLiteral("memória insuficiente");
+    case SQLITE_READONLY:
+        return QStringLiteral("a base de dados só permite leitura");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("a consulta foi interrompida");
+    case SQLITE_IOERR:
+        return QStringLiteral("erro de leitura do ficheiro da base de dados");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("o ficheiro da base de dados está danificado");
+    case SQLITE_FULL:
+        return QStringLiteral("o disco está cheio (não há espaço livre)");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("não foi possível abrir o ficheiro da base de dados");
+    case SQLITE_NOTADB:
+        return QStringLiteral("o ficheiro não é uma base de dados");
+    default:
+        break;
+    }
+    return text.isEmpty() ? QStringLiteral("erro desconhecido da base de dados")
+                          : QStringLiteral("erro da base de dados: %1").arg(text);
+}
+
+QString driverText(const QString& text)
+{
+    static const std::pair<const char*, const char*> texts[] = {
+        {"Error opening database", "Não foi possível abrir a base de dados"},
+        {"Error closing database", "Não foi possível fechar a base de dados"},
+        {"Unable to execute statement", "Não foi possível executar a instrução"},
+        {"Unable to execute multiple statements at a time",
+         "Não é possível executar várias instruções de uma vez"},
+        {"Unable to fetch row", "Não foi possível ler uma linha do resultado"},
+        {"Unable to begin transaction", "Não foi possível começar a transacção"},
+        {"No query", "Não há instrução"},
+    };
+    for (const auto& [english, portuguese] : texts)
+        if (text == QLatin1String(english))
+            return QString::fromUtf8(portuguese);
+    return text;
+}
+
+} // namespace SqliteText
 
 SqliteQuery::SqliteQuery(BaseDados& bd, const SqlText& sql) : m_bd(bd)
 {

@@ -69,3 +69,14 @@ bool isUniqueColumn(BaseDados& bd, const QString& table, const QString& column);
 QString databaseFile(BaseDados& bd);
 
 } // namespace SqliteCatalogue
+
+// The SQLite engine's and Qt's SQLite driver's English texts as the program
+// words them: Portuguese for the common causes ("unable to open database
+// file", "Unable to execute statement", ...), "erro da base de dados: " and
+// the engine's own text for the rest.
+namespace SqliteText {
+// code: an SQLite result code, extended or primary.
+QString engineText(int code, const QString& text);
+// A text of Qt's SQLite driver; other texts are returned as they are.
+QString driverText(const QString& text);
+} // namespace SqliteText

@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/biff8workbook.h"
 
+#include "platform/spreadsheet/celltext.h"
+
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
 
@@ -214,8 +216,9 @@ template <int N> struct CellRecord
 
 } // namespace
 
-void Biff8Workbook::writeString(int row, int column, const QString& text, int format)
+void Biff8Workbook::writeString(int row, int column, const QString& cellText, int format)
 {
+    const QString text = CellText::written(cellText);
     noteCell(row, column);
     auto it = m_stringIndex.constFind(text);
     if (it == m_stringIndex.constEnd()) {

@@ -2,6 +2,8 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/outputfile.h"
+#include "platform/dataaccess/stoppedrun.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/biff8workbook.h"
 #include "platform/spreadsheet/compoundfile.h"
@@ -11,15 +13,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <functional>
 
 namespace SpreadsheetExport {
 
 namespace {
 
-void writeXls(const GridContent& grid, QSaveFile& target)
+void writeXls(const GridContent& grid, OutputFile& target)
 {
     Biff8Workbook book;
     SpreadsheetGrid::write(grid, book);
@@ -30,7 +32,7 @@ void writeXls(const GridContent& grid, QSaveFile& target)
 // through the save file, which puts it in place only when complete. Its file
 // and its working files live beside the target, never in the system's
 // temporary folder, and a handled failure removes them.
-void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, QSaveFile& target)
+void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, OutputFile& target)
 {
     const QFileInfo info(target.fileName());
     QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
@@ -38,15 +40,28 @@ void writeXlsx(const std::function<void(XlsxWorkbook&)>& fill, QSaveFile& target
     if (!temporary.open())
         throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), target.fileName(),
                                      MessageText::fileReason(temporary));
+    const StoppedRun::Temporary registered(temporary.fileName());
     temporary.close();
 
     XlsxWorkbook book(temporary.fileName(), info.absolutePath());
+    book.setShownPath(target.fileName());
     fill(book);
     book.close();
 
     QFile written(temporary.fileName());
     if (!written.open(QIODevice::ReadOnly))
         throw SpreadsheetFile::writeError(written);
+    // The library's close can report success over a short file: a complete
+    // zip ends with its central directory's end record.
+    const qint64 size = written.size();
+    const qint64 tail = std::min<qint64>(size, 22 + 65535);
+    QByteArray end;
+    if (written.seek(size - tail))
+        end = written.read(tail);
+    if (end.size() != tail || !end.contains(QByteArrayLiteral("PK\x05\x06")) || !written.seek(0))
+        throw MessageText::fileError(
+            QStringLiteral("Não foi possível gravar o livro"), target.fileName(),
+            {MessageText::Reason::Other, QStringLiteral("o livro escrito ficou incompleto")});
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = written.read(chunk.data(), chunk.size());
@@ -86,7 +101,7 @@ void write(const GridContent& grid, const QString& path, const QList<ColumnChart
 {
     requirePath(path);
     // Opened first, so that a target that cannot be written fails at once.
-    QSaveFile target(path);
+    OutputFile target(path);
     SpreadsheetFile::open(target);
     if (isXlsxPath(path))
         writeXlsx(
@@ -104,7 +119,7 @@ void write(const GridContent& grid, const QString& path, const QList<ColumnChart
 bool writeXlsx(const QString& path, const std::function<bool(XlsxWorkbook&)>& fill)
 {
     requirePath(path);
-    QSaveFile target(path);
+    OutputFile target(path);
     SpreadsheetFile::open(target);
     bool filled = false;
     writeXlsx([&](XlsxWorkbook& book) { filled = fill(book); }, target);

@@ -4,12 +4,14 @@
 #include "platform/dataaccess/messagetext.h"
 
 #include <QFileDevice>
-#include <QSaveFile>
+#include "platform/dataaccess/outputfile.h"
 
 namespace SpreadsheetFile {
 
 AppError writeError(const QIODevice& device)
 {
+    if (const auto* output = qobject_cast<const OutputFile*>(&device))
+        return output->writeError();
     if (const auto* file = qobject_cast<const QFileDevice*>(&device))
         return MessageText::fileError(QStringLiteral("Não foi possível gravar"), *file);
     return AppError(
@@ -17,10 +19,9 @@ AppError writeError(const QIODevice& device)
         QStringLiteral("Não foi possível gravar: %1.").arg(MessageText::lastSystemReason().text));
 }
 
-void open(QSaveFile& file)
+void open(OutputFile& file)
 {
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(file);
+    file.open();
 }
 
 void write(QIODevice& device, const char* data, qint64 size)
@@ -34,10 +35,9 @@ void write(QIODevice& device, const char* data, qint64 size)
     }
 }
 
-void commit(QSaveFile& file)
+void commit(OutputFile& file)
 {
-    if (!file.commit())
-        throw writeError(file);
+    file.commit();
 }
 
 } // namespace SpreadsheetFile

@@ -4,10 +4,10 @@
 
 class AppError;
 class QIODevice;
-class QSaveFile;
+class OutputFile;
 
 // File handling shared by the spreadsheet writers: every workbook reaches
-// its path through QSaveFile, so a failed export leaves an existing file as
+// its path through OutputFile, so a failed export leaves an existing file as
 // it was.
 namespace SpreadsheetFile {
 
@@ -15,10 +15,10 @@ namespace SpreadsheetFile {
 AppError writeError(const QIODevice& device);
 
 // Opens the save file for writing; throws AppError when it cannot.
-void open(QSaveFile& file);
+void open(OutputFile& file);
 // Writes all bytes or throws AppError.
 void write(QIODevice& device, const char* data, qint64 size);
 // Puts the new file in place; throws AppError when that fails.
-void commit(QSaveFile& file);
+void commit(OutputFile& file);
 
 } // namespace SpreadsheetFile

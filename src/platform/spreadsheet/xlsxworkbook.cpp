@@ -2,11 +2,100 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/spreadsheet/celltext.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <cstdio>
+#include <fcntl.h>
 #include <xlsxwriter.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+int duplicateFd(int fd) { return _dup(fd); }
+int replaceFd(int from, int to) { return _dup2(from, to); }
+int closeFd(int fd) { return _close(fd); }
+int openNullDevice() { return _open("NUL", _O_WRONLY); }
+#else
+int duplicateFd(int fd) { return dup(fd); }
+int replaceFd(int from, int to) { return dup2(from, to); }
+int closeFd(int fd) { return close(fd); }
+int openNullDevice() { return open("/dev/null", O_WRONLY | O_CLOEXEC); }
+#endif
+
+// libxlsxwriter prints English "[ERROR]" lines of its own on standard error
+// beside the error it returns; the one the user reads is ours, in Portuguese.
+// Held only around the calls that create or assemble the file, where it prints.
+class LibraryLinesHidden
+{
+public:
+    LibraryLinesHidden()
+    {
+        std::fflush(stderr);
+        m_saved = duplicateFd(2);
+        const int null = openNullDevice();
+        if (m_saved >= 0 && null >= 0)
+            replaceFd(null, 2);
+        if (null >= 0)
+            closeFd(null);
+    }
+    ~LibraryLinesHidden()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            replaceFd(m_saved, 2);
+            closeFd(m_saved);
+        }
+    }
+    LibraryLinesHidden(const LibraryLinesHidden&) = delete;
+    LibraryLinesHidden& operator=(const LibraryLinesHidden&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// The library's error numbers in Portuguese (its own texts are English).
+QString libraryReason(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("memória insuficiente");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("não foi possível criar o ficheiro");
+    case LXW_ERROR_CREATING_TMPFILE:
+        return QStringLiteral("não foi possível criar um ficheiro temporário");
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("não foi possível ler um ficheiro temporário");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("erro ao gravar o arquivo zip do livro");
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+        return QStringLiteral("erro interno ao compor o arquivo zip do livro");
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        return QStringLiteral("o nome da folha passa de 31 caracteres");
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        return QStringLiteral("o nome da folha tem caracteres inválidos ([ ] : * ? / \\)");
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return QStringLiteral("o nome da folha começa ou acaba com um apóstrofo");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("o nome da folha já está em uso");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("um texto passa de 32 767 caracteres");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("linha ou coluna fora dos limites da folha");
+    default:
+        return QStringLiteral("erro n.º %1 da biblioteca de livros .xlsx").arg(int(error));
+    }
+}
 
 // libxlsxwriter reports errors by number; they become ours with its text,
 // or the system's reason where a file failed.
@@ -22,7 +111,7 @@ void check(lxw_error error, const QString& path = QString())
         throw MessageText::fileError(QStringLiteral("Não foi possível gravar o livro"), path,
                                      reason);
     throw AppError(AppError::FileError, QStringLiteral("Erro ao criar o livro .xlsx: %1")
-                                            .arg(QString::fromUtf8(lxw_strerror(error))));
+                                            .arg(libraryReason(error)));
 }
 
 } // namespace
@@ -35,11 +124,17 @@ XlsxWorkbook::XlsxWorkbook(const QString& filePath, const QString& workingFolder
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_workingFolder.isEmpty() ? nullptr : m_workingFolder.data();
-    m_workbook = workbook_new_opt(QFile::encodeName(filePath).constData(), &options);
+    {
+        const LibraryLinesHidden hidden;
+        m_workbook = workbook_new_opt(QFile::encodeName(filePath).constData(), &options);
+    }
     if (!m_workbook)
         throw MessageText::fileError(QStringLiteral("Não foi possível criar o livro"), filePath,
                                      MessageText::lastSystemReason());
-    m_sheet = workbook_add_worksheet(m_workbook, m_sheetName.constData());
+    {
+        const LibraryLinesHidden hidden;
+        m_sheet = workbook_add_worksheet(m_workbook, m_sheetName.constData());
+    }
     if (!m_sheet) {
         lxw_workbook_free(m_workbook);
         m_workbook = nullptr;
@@ -80,9 +175,21 @@ void XlsxWorkbook::setColumnWidth(int column, double characters)
     check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), characters, nullptr));
 }
 
+QString XlsxWorkbook::literalText(const QString& text)
+{
+    // A spreadsheet reads _xHHHH_ in a cell's text as the character HHHH;
+    // its own underscore escaped, the text reads back as written.
+    if (!text.contains(QLatin1String("_x")))
+        return CellText::written(text);
+    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString out = CellText::written(text);
+    out.replace(escape, QStringLiteral("_x005F_\\1"));
+    return out;
+}
+
 void XlsxWorkbook::writeString(int row, int column, const QString& text, int id)
 {
-    m_utf8 = text.toUtf8();
+    m_utf8 = literalText(text).toUtf8();
     check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_utf8.constData(),
                                  format(id)));
 }
@@ -158,5 +265,10 @@ void XlsxWorkbook::close()
 {
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr; // closing frees it, whatever the outcome
-    check(workbook_close(workbook), m_filePath);
+    lxw_error error = LXW_NO_ERROR;
+    {
+        const LibraryLinesHidden hidden;
+        error = workbook_close(workbook);
+    }
+    check(error, m_shownPath.isEmpty() ? m_filePath : m_shownPath);
 }

@@ -43,6 +43,11 @@ public:
 
     // Writes the file. Throws AppError.
     void close();
+    // A cell's text as written to the file, so that a spreadsheet shows it as it is.
+    static QString literalText(const QString& text);
+    // The file named in messages (the target the workbook is written for), when
+    // the library writes to a temporary.
+    void setShownPath(const QString& path) { m_shownPath = path; }
 
 private:
     lxw_format* format(int id) const;
@@ -50,6 +55,7 @@ private:
     QString m_filePath;
     QByteArray m_sheetName;
     QByteArray m_workingFolder; // libxlsxwriter keeps a pointer to it
+    QString m_shownPath;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     std::vector<lxw_format*> m_formats;

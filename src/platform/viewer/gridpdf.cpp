@@ -6,7 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include "platform/dataaccess/outputfile.h"
 
 namespace {
 
@@ -48,9 +48,8 @@ void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fro
 
 void writePdf(const GridPageLayout& layout, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
+    OutputFile file(path);
+    file.open();
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(layout.settings().pageLayout());
@@ -58,15 +57,9 @@ void writePdf(const GridPageLayout& layout, const QString& path)
         const QStringList title = layout.headerLines();
         if (!title.isEmpty())
             writer.setTitle(title.first().trimmed());
-        try {
-            paintPages(layout, writer);
-        } catch (...) {
-            file.cancelWriting();
-            throw;
-        }
+        paintPages(layout, writer);
     }
-    if (!file.commit())
-        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
+    file.commit();
 }
 
 void writeGridPdf(const GridContent& content, const GridPrintSettings& settings,

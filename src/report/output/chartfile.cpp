@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
+#include "platform/dataaccess/outputfile.h"
+#include "platform/dataaccess/plainfile.h"
 #include <QSvgGenerator>
 
 namespace ChartFile {
@@ -68,6 +69,7 @@ bool isChartPath(const QString& path)
 
 void checkWritable(const QString& path)
 {
+    PlainFile::requireOutput(path, WriteAction);
     const QString reason = obstacle(path);
     if (!reason.isEmpty())
         throw failure(path, reason);
@@ -77,9 +79,8 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
 {
     checkWritable(path);
     // The new file is written beside the old one and renamed over it on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw MessageText::fileError(WriteAction, file);
+    OutputFile file(path);
+    file.open();
     if (path.endsWith(Svg, Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -92,11 +93,13 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
         QImage image(PictureSize, QImage::Format_RGB32);
         image.fill(Qt::white);
         paintInto(image, data);
-        if (!image.save(&file, "PNG"))
-            throw MessageText::fileError(WriteAction, file);
+        if (!image.save(&file, "PNG")) {
+            throw file.failed()
+                ? file.writeError()
+                : MessageText::fileError(WriteAction, path, MessageText::lastSystemReason());
+        }
     }
-    if (!file.commit())
-        throw MessageText::fileError(WriteAction, file);
+    file.commit();
 }
 
 } // namespace ChartFile

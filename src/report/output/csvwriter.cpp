@@ -3,7 +3,9 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/naivedatetime.h"
+#include "platform/dataaccess/outputfile.h"
 #include "platform/dataaccess/recordset.h"
+#include "platform/spreadsheet/celltext.h"
 
 #include <QFileDevice>
 #include <cstdio>
@@ -54,23 +56,34 @@ void CsvWriter::append(char c)
     ++m_used;
 }
 
-void CsvWriter::appendText(QAnyStringView text)
+void CsvWriter::appendText(QAnyStringView text, bool guarded)
 {
     QByteArrayView bytes;
     QByteArray converted;
     if (!Ageing::utf8Bytes(text, bytes)) {
-        converted = text.toString().toUtf8();
+        converted = CellText::written(text.toString()).toUtf8();
+        bytes = converted;
+    } else if (bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0')) {
+        converted = CellText::written(QString::fromUtf8(bytes)).toUtf8();
         bytes = converted;
     }
+    // A spreadsheet runs a cell that begins like a formula; after a quote it
+    // shows the text. Amounts are never text cells.
+    const bool formulaLike =
+        guarded && !bytes.isEmpty() && std::memchr("=+-@\t\r", bytes.front(), 6) != nullptr;
     if (!needsQuotes(bytes)) {
+        if (formulaLike)
+            append('\'');
         char* out = room(bytes.size());
         std::memcpy(out, bytes.data(), size_t(bytes.size()));
         m_used += bytes.size();
         return;
     }
-    char* const start = room(bytes.size() * 2 + 2);
+    char* const start = room(bytes.size() * 2 + 3);
     char* out = start;
     *out++ = '"';
+    if (formulaLike)
+        *out++ = '\'';
     for (const char c : bytes) {
         if (c == '"')
             *out++ = '"';
@@ -139,7 +152,7 @@ void CsvWriter::addRow(std::span<const Ageing::ResultCell> cells)
         case Kind::Null:
             break;
         case Kind::Text:
-            appendText(cell.text);
+            appendText(cell.text, true);
             break;
         case Kind::Amount:
             m_used += cell.amount.toChars(room(Currency::MaxChars), 4);
@@ -166,14 +179,14 @@ void CsvWriter::flush()
     if (m_used == 0)
         return;
     if (m_device.write(m_buffer.constData(), m_used) != m_used) {
+        if (const auto* output = qobject_cast<const OutputFile*>(&m_device))
+            throw output->writeError();
         const auto* file = qobject_cast<const QFileDevice*>(&m_device);
         const MessageText::Reason reason =
             file ? MessageText::fileReason(*file) : MessageText::lastSystemReason();
         // Standard output has no name of its own.
         if (!file || file->fileName().isEmpty())
-            throw AppError(
-                AppError::FileError,
-                QStringLiteral("Não foi possível escrever o relatório: %1.").arg(reason.text));
+            throw MessageText::standardOutputError(reason);
         throw MessageText::fileError(QStringLiteral("Não foi possível gravar"),
                                      file->fileName(), reason);
     }

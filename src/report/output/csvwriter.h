@@ -28,7 +28,8 @@ private:
     // At least bytes of free room at the end of the buffer.
     char* room(qsizetype bytes);
     void append(char c);
-    void appendText(QAnyStringView text);
+    // guarded: a text cell, which a spreadsheet must not take for a formula.
+    void appendText(QAnyStringView text, bool guarded = false);
     void appendDate(qint64 msecs);
     void writeNames();
     void flush();

@@ -5,6 +5,7 @@
 #include "report/output/xlsxreportwriter.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/outputfile.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/biff8workbook.h"
@@ -19,7 +20,6 @@
 #include "report/output/reportprint.h"
 #include "report/output/resultgridlayout.h"
 
-#include <QSaveFile>
 #include <memory>
 #include <optional>
 
@@ -28,15 +28,13 @@ namespace {
 // The rows written as they arrive.
 bool writeCsvFile(const ReportJob& job, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw MessageText::fileError(QStringLiteral("Não foi possível criar"), file);
+    OutputFile file(path);
+    file.open();
     CsvWriter writer(file, layoutFieldNames(job.detail));
     if (!job.run(writer))
         return false;
     writer.finish();
-    if (!file.commit())
-        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
+    file.commit();
     return true;
 }
 

@@ -119,6 +119,8 @@ bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
         if (!scan(bd, request, rows))
             return false;
     } else {
+        if (bd.engine() == QLatin1String("sqlite"))
+            requireStoredAmounts(bd, request);
         // The rows read as the server sends them, a few thousand at a time.
         constexpr qsizetype Batch = 4096;
         if (bd.stream(statement(request, nullptr), Batch,

@@ -54,6 +54,19 @@ QString quotedValue(QByteArrayView bytes)
     return MessageText::quoted(QString::fromUtf8(bytes));
 }
 
+// "O valor "12,50" da coluna PENDENTE.VlPENESC não é um número (fornecedor
+// "B01", documento "FT/1/12")."; document null: none known.
+AppError badValueError(QByteArrayView value, const QString& name, const QString& what,
+                       QByteArrayView supplier, const QByteArray* document)
+{
+    return AppError(AppError::TypeMismatch,
+                    QStringLiteral("O valor %1 da coluna PENDENTE.%2 %3 (fornecedor %4, "
+                                   "documento %5).")
+                        .arg(quotedValue(value), name, what, quotedValue(supplier),
+                             document ? quotedValue(*document)
+                                      : QStringLiteral("sem identificação")));
+}
+
 // Three-way comparison of two byte ranges as SQLite's BINARY collation
 // orders them, a null (length -1) first.
 int compareBytes(const char* a, int aLength, const char* b, int bLength)
@@ -320,8 +333,6 @@ private:
         throw badValue(column, name, QStringLiteral("não é uma data"));
     }
 
-    // "O valor "12,50" da coluna PENDENTE.VlPENESC não é um número (fornecedor
-    // "B01", documento "FT/1/12")."
     AppError badValue(int column, const QString& name, const QString& what)
     {
         const QByteArray value = m_documents.text(column).toByteArray();
@@ -329,12 +340,7 @@ private:
         QByteArray document;
         const bool hasDocument =
             m_detail ? documentId(m_documents, TpDoc, document) : documentIdOfCurrentRow(document);
-        return AppError(
-            AppError::TypeMismatch,
-            QStringLiteral("O valor %1 da coluna PENDENTE.%2 %3 (fornecedor %4, "
-                           "documento %5).")
-                .arg(quotedValue(value), name, what, quotedValue(supplier),
-                     hasDocument ? quotedValue(document) : QStringLiteral("sem identificação")));
+        return badValueError(value, name, what, supplier, hasDocument ? &document : nullptr);
     }
 
     // The identifier of the document of the summary's current row, for a
@@ -529,6 +535,38 @@ bool canScan(BaseDados& bd)
                                            QStringLiteral("CODIGO")) &&
            SqliteCatalogue::isUniqueColumn(bd, QStringLiteral("Grupos_Empresa"),
                                            QStringLiteral("Codigo"));
+}
+
+void requireStoredAmounts(BaseDados& bd, const AgeingRequest& request)
+{
+    SqlText sql(QStringLiteral("select p.TERCEIRO, p.VlPENESC, p.VLTIT, p.TpDoc, p.SERIE, "
+                               "p.NNUMDOC from PENDENTE as p where p.TPTERC=1 and p.TERCEIRO>="));
+    sql.literal(request.firstSupplier)
+        .fixed(QStringLiteral(" and p.TERCEIRO<="))
+        .literal(request.lastSupplier)
+        .fixed(QStringLiteral(" and (typeof(p.VlPENESC) in ('text','blob') or "
+                              "typeof(p.VLTIT) in ('text','blob')) "));
+    sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
+    SqliteQuery q(bd, sql);
+    while (q.next()) {
+        for (const int column : {1, 2}) {
+            const SqliteQuery::Type type = q.type(column);
+            if (type == SqliteQuery::Type::Integer || type == SqliteQuery::Type::Real ||
+                type == SqliteQuery::Type::Null)
+                continue;
+            if (type == SqliteQuery::Type::Text &&
+                Currency::fromString(QString::fromUtf8(q.text(column))))
+                continue;
+            const QByteArray value = q.text(column).toByteArray();
+            const QByteArray supplier = q.text(0).toByteArray();
+            QByteArray document;
+            const bool hasDocument = documentId(q, 3, document);
+            throw badValueError(value,
+                                column == 1 ? QStringLiteral("VlPENESC") : QStringLiteral("VLTIT"),
+                                QStringLiteral("não é um número"), supplier,
+                                hasDocument ? &document : nullptr);
+        }
+    }
 }
 
 SqlText scanSupplierStatement(const AgeingRequest& request)

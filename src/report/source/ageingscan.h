@@ -41,6 +41,11 @@ class DetailRows;
 // PENDENTE and Fornec, and whose supplier and group codes are keys (so that
 // the statements' joins match at most one row).
 bool canScan(BaseDados& bd);
+// Where the statements run on SQLite, an amount stored as text is read by
+// SQLite's arithmetic ("12,50" as 12): throws AppError TypeMismatch, naming
+// the supplier and the document, for the first amount of the request's rows
+// that is not a plain number.
+void requireStoredAmounts(BaseDados& bd, const AgeingRequest& request);
 
 // The environment variable that sets how many connections read the scan at
 // once (1 to 8); without it, as many as the cores available, at most 8.

@@ -367,7 +367,8 @@ bool frmIdadeSaldosFor::event(QEvent* event)
 void frmIdadeSaldosFor::btExcel_Click()
 {
     Tools::ExportaExcel(m_ui.Grelha->content(),
-                        Ageing::workbookCharts(m_ui.Grelha->content(), m_chart->data().title()));
+                        Ageing::workbookCharts(m_ui.Grelha->content(), m_chart->data().title()),
+                        bd.databaseFile());
 }
 
 QString frmIdadeSaldosFor::WhereCarteiras() const

@@ -1,6 +1,8 @@
 #include "shell/ui/exportaexcel.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/plainfile.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "shell/ui/tools.h"
@@ -72,17 +74,18 @@ QString replaceQuestion(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts)
+void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts,
+                  const QString& databaseFile)
 {
     ExportaExcel(
         grid, [](const QString& filtro, QString* tipo) { return EscolheFicheiro(filtro, tipo); },
-        charts);
+        charts, databaseFile);
 }
 
 void ExportaExcel(
     const GridContent& grid,
     const std::function<QString(const QString& filtro, QString* tipo)>& escolheFicheiro,
-    const QList<ColumnChartSheet>& charts)
+    const QList<ColumnChartSheet>& charts, const QString& databaseFile)
 {
     try {
         if (SpreadsheetExport::exceedsRowLimit(grid)) {
@@ -95,6 +98,13 @@ void ExportaExcel(
         if (chosen.isEmpty())
             return;
         const QString path = exportPath(chosen, tipo);
+        // Asked before the question to replace it: the answer could only be No.
+        if (PlainFile::sameFile(path, databaseFile))
+            throw AppError(AppError::FileError,
+                           QStringLiteral("O ficheiro %1 é a base de dados %2; escolha outro "
+                                          "ficheiro.")
+                               .arg(MessageText::quoted(QDir::toNativeSeparators(path)),
+                                    MessageText::quoted(QDir::toNativeSeparators(databaseFile))));
         if (!userAgreesToReplace(path))
             return;
         SpreadsheetExport::write(grid, path, charts);

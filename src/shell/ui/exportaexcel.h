@@ -16,8 +16,10 @@ namespace Tools {
 // is replaced only after the user agrees. Every error ends in one message
 // with its number and description; nothing is passed on to the caller.
 // The file is not opened when the environment sets TOVALUNE_NO_OPEN=1.
-// An .xlsx workbook also gets the given chart sheets.
-void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts = {});
+// An .xlsx workbook also gets the given chart sheets. A path that is the
+// database file (databaseFile, when the connection has one) is refused.
+void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts = {},
+                  const QString& databaseFile = QString());
 
 // The same with another file chooser in place of EscolheFicheiro: it gets
 // the filter and gives the path, or the empty text for a cancel, and the
@@ -25,7 +27,7 @@ void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts
 void ExportaExcel(
     const GridContent& grid,
     const std::function<QString(const QString& filtro, QString* tipo)>& escolheFicheiro,
-    const QList<ColumnChartSheet>& charts = {});
+    const QList<ColumnChartSheet>& charts = {}, const QString& databaseFile = QString());
 
 // The file the export writes for a name chosen with a file type: a name
 // ending in .xls or .xlsx (any case) is kept and its ending decides the

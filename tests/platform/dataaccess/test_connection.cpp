@@ -63,7 +63,7 @@ private slots:
                 bd.Executar(SqlText(QString::fromLatin1(write)));
                 QFAIL(write);
             } catch (const AppError& e) {
-                QVERIFY2(e.description().contains(QStringLiteral("readonly"), Qt::CaseInsensitive),
+                QVERIFY2(e.description().contains(QStringLiteral("a base de dados só permite leitura")),
                          qPrintable(e.description()));
             }
         }
@@ -95,6 +95,38 @@ private slots:
         sql.date(QDate(2024, 1, 31)).fixed(QStringLiteral(") as d"));
         Recordset rs = bd.AbrirRecordset(sql);
         QCOMPARE(rs.value(0), days);
+    }
+
+    // The engine's and the driver's English reach the user in Portuguese.
+    void sqliteErrorsInPortuguese_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("not a database") << QByteArray(4096, 'x')
+                                        << "o ficheiro não é uma base de dados";
+        QTest::newRow("empty header") << QByteArray(100, '\0') + QByteArray(4000, 'y')
+                                      << "o ficheiro não é uma base de dados";
+    }
+    void sqliteErrorsInPortuguese()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        const QString file = m_dir.filePath(QStringLiteral("ruim.sqlite"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(content), content.size());
+        f.close();
+        try {
+            BaseDados bd;
+            bd.Ligar(StringLigacao::forSqliteFile(file));
+            bd.AbrirRecordset(SqlText(QStringLiteral("select * from Carteira")));
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QVERIFY2(e.description().contains(expected), qPrintable(e.description()));
+            for (const char* english : {"Unable", "unable", "Error opening", "file is not"})
+                QVERIFY2(!e.description().contains(QLatin1String(english)),
+                         qPrintable(e.description()));
+        }
     }
 
     void sqlErrorsCarryTheNativeText()

@@ -5,9 +5,11 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/embeddeddatabase.h"
 #include "platform/dataaccess/recordset.h"
-#include "report/source/ageingqueries.h"
 #include "report/model/ageingrecordsets.h"
+#include "report/source/ageingqueries.h"
+#include "report/source/ageingscan.h"
 #include "support/testfixture.h"
 
 #include <QFile>
@@ -170,6 +172,55 @@ private slots:
         for (qsizetype r = 0; r < detail->RecordCount(); ++r)
             m01 += detail->textAt(r, detail->requireField(Field::Fornec)) == u"M01";
         QCOMPARE(m01, lines);
+    }
+
+    // A database of another schema (no case-blind codes, so the statements
+    // run in SQLite): an amount stored as text that is not a plain number is
+    // the same error, never SQLite's reading of it.
+    void foreignSchema_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("vltit");
+        QTest::addColumn<QString>("message"); // empty: read, no error
+        const QString supplier = QStringLiteral("(fornecedor \"M01\", documento \"FT/7/70\")");
+        for (const char* text : {"12,50", "1,000.00", "12.5abc", "€12", "0x10"})
+            QTest::addRow("%s", text)
+                << QStringLiteral("'%1'").arg(QString::fromUtf8(text)) << "0"
+                << QStringLiteral("O valor \"%1\" da coluna PENDENTE.VlPENESC não é um número ")
+                           .arg(QString::fromUtf8(text)) +
+                       supplier;
+        QTest::newRow("VLTIT letters")
+            << "5" << "'x'"
+            << QStringLiteral("O valor \"x\" da coluna PENDENTE.VLTIT não é um número ") +
+                   supplier;
+        QTest::newRow("plain number as text") << "'12.50'" << "'0'" << QString();
+    }
+    void foreignSchema()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, vltit);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(QStringLiteral("foreign%1.sqlite").arg(++m_files));
+        QByteArray schema = TestFixture::schemaScript();
+        schema.replace("COLLATE NOCASE", "");
+        EmbeddedDatabase::runScript(
+            path, schema + '\n' + rows(amount, QStringLiteral("'2024-01-26'"), vltit));
+        const auto bd = TestFixture::open(path);
+        QVERIFY(!canScan(*bd));
+        for (bool detail : {false, true}) {
+            try {
+                const auto rs = detail ? queryDetail(*bd, request()) : querySummary(*bd, request());
+                QVERIFY2(message.isEmpty(), detail ? "detail" : "summary");
+                QVERIFY(rs);
+                if (!detail)
+                    QCOMPARE(rs->currencyAt(1, rs->requireField(u"V30")).toString(),
+                             QStringLiteral("12.5000"));
+            } catch (const AppError& e) {
+                QVERIFY2(!message.isEmpty(), qPrintable(e.description()));
+                QCOMPARE(e.number(), int(AppError::TypeMismatch));
+                QCOMPARE(e.description(), message + u'.');
+            }
+        }
     }
 
     // The command line: exit 3 with the message, and no file.
