@@ -1,8 +1,5 @@
 #include "app/tovalune-report/reporttool.h"
 
-#include "report/output/chartfile.h"
-#include "report/output/csvwriter.h"
-#include "report/output/outputformats.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/configligacao.h"
@@ -10,11 +7,14 @@
 #include "platform/dataaccess/plainfile.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/systemservices.h"
-#include "report/model/ageingbuckets.h"
 #include "report/chart/ageingchart.h"
-#include "report/source/ageingqueries.h"
+#include "report/model/ageingbuckets.h"
 #include "report/model/ageingrecordsets.h"
 #include "report/model/ageingresult.h"
+#include "report/output/chartfile.h"
+#include "report/output/csvwriter.h"
+#include "report/output/outputformats.h"
+#include "report/source/ageingqueries.h"
 #include "shell/core/credentialstore.h"
 #include "shell/core/mod_main.h"
 #include "shell/core/passwordfile.h"
@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -37,42 +36,6 @@ const QString ProgramName = QStringLiteral("tovalune-report");
 struct UsageError
 {
     QString message;
-};
-
-// Passes the rows on as they come and keeps the amounts of the last three:
-// the summary's TOTAL and "%" rows, the detail's totals line. The chart is
-// drawn from them once every row is written.
-class ClosingAmountsSink final : public Ageing::ResultSink
-{
-public:
-    explicit ClosingAmountsSink(Ageing::ResultSink& next) : m_next(next) {}
-
-    void addRow(std::span<const Ageing::ResultCell> cells) override
-    {
-        m_next.addRow(cells);
-        std::vector<Ageing::ResultCell> amounts(cells.size());
-        for (size_t c = 0; c < cells.size(); ++c)
-            if (cells[c].kind == Ageing::ResultCell::Kind::Amount)
-                amounts[c] = cells[c];
-        m_rows.push_back(std::move(amounts));
-        if (m_rows.size() > 3)
-            m_rows.pop_front();
-    }
-
-    // The kept rows in a recordset of the report's layout (texts and dates null).
-    Recordset rows(bool detail) const
-    {
-        Recordset rs = Ageing::resultLayout(detail);
-        Ageing::RecordsetSink sink(rs);
-        for (const auto& row : m_rows)
-            sink.addRow(row);
-        rs.MoveFirst();
-        return rs;
-    }
-
-private:
-    Ageing::ResultSink& m_next;
-    std::deque<std::vector<Ageing::ResultCell>> m_rows;
 };
 
 struct Options
@@ -416,9 +379,9 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
             return Written;
         }
         if (o.output && o.chart && PlainFile::sameFile(*o.output, *o.chart))
-            throw UsageError{QStringLiteral("--saida %1 e --grafico %2 são o mesmo ficheiro.")
-                                 .arg(MessageText::quoted(*o.output),
-                                      MessageText::quoted(*o.chart))};
+            throw UsageError{
+                QStringLiteral("--saida %1 e --grafico %2 são o mesmo ficheiro.")
+                    .arg(MessageText::quoted(*o.output), MessageText::quoted(*o.chart))};
         if (o.output)
             PlainFile::requireOutput(*o.output);
         // A chart that cannot be written fails before the query runs.
@@ -431,37 +394,28 @@ int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
         const auto bd = openConfiguredDatabase(config, passwordProvider(o));
         checkOutputsAgainst(o, QStringLiteral("a base de dados"), bd->databaseFile());
         applyGroups(o, *bd);
-        std::optional<Recordset> closingRows; // the chart's figures, with --grafico
         const ReportJob job{o.detail, o.request, [&](Ageing::ResultSink& sink) {
-                                auto report = [&](Ageing::ResultSink& to) {
-                                    return o.detail ? Ageing::runDetail(*bd, o.request, to)
-                                                    : Ageing::runSummary(*bd, o.request, to);
-                                };
-                                if (!o.chart)
-                                    return report(sink);
-                                ClosingAmountsSink kept(sink);
-                                const bool any = report(kept);
-                                closingRows = kept.rows(o.detail);
-                                return any;
+                                return o.detail ? Ageing::runDetail(*bd, o.request, sink)
+                                                : Ageing::runSummary(*bd, o.request, sink);
                             }};
         // Standard output and files alike get the rows as they are made.
-        bool written;
+        std::optional<Ageing::ReportTotals> totals;
         if (o.output) {
-            written = formatForPath(*o.output)->write(job, *o.output);
+            totals = formatForPath(*o.output)->write(job, *o.output);
         } else {
             CsvWriter writer(out, layoutFieldNames(o.detail));
-            written = job.run(writer);
+            totals = job.run(writer);
             writer.finish();
             flushOutput(out);
         }
-        if (!written) {
+        if (!totals) {
             writeText(err, Ageing::noDataMessage() + u'\n');
             return NoData;
         }
-        if (o.chart && closingRows)
-            ChartFile::write(Ageing::AgeingChartData::fromResult(*closingRows, o.detail,
-                                                                 o.request.referenceDate),
-                             *o.chart);
+        if (o.chart)
+            ChartFile::write(
+                Ageing::AgeingChartData::fromTotals(*totals, o.detail, o.request.referenceDate),
+                *o.chart);
         return Written;
     } catch (const UsageError& e) {
         writeText(err, ProgramName + QStringLiteral(": ") + MessageText::shown(e.message) + u'\n' +

@@ -1,7 +1,5 @@
 #include "report/chart/ageingchart.h"
 
-#include "platform/dataaccess/apperror.h"
-#include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridformat.h"
 #include "report/model/ageingrecordsets.h"
 #include "report/model/reporttitle.h"
@@ -18,28 +16,16 @@ const std::array<QRgb, BucketCount> BarColours{
     0x8fd0dc, 0x55a8cc, 0x2f7fb8, 0x24589a, 0x1b3a70, // NV30 ... NV180
 };
 
-// Rows counting from 0 that are not there give no chart, rather than one
-// drawn from another row.
-void requireRow(const Recordset& result, qsizetype row)
-{
-    if (row < 0 || row >= result.RecordCount())
-        throw AppError(AppError::InvalidArgument,
-                       QStringLiteral("O resultado não tem a linha dos totais."));
-}
-
 } // namespace
 
-AgeingChartData AgeingChartData::fromResult(const Recordset& result, bool detail,
+AgeingChartData AgeingChartData::fromTotals(const ReportTotals& totals, bool detail,
                                             const QDate& referenceDate, const QLocale& locale)
 {
-    const qsizetype row =
-        detail ? detailTotalRow(result.RecordCount()) : summaryTotalRow(result.RecordCount());
-    requireRow(result, row);
     AgeingChartData data;
     for (int i = 0; i < BucketCount; ++i) {
         ChartBar& bar = data.m_bars[size_t(i)];
         bar.bucket = &buckets()[size_t(i)];
-        bar.amount = result.currencyAt(row, result.requireField(bar.bucket->field));
+        bar.amount = totals.buckets[size_t(i)];
         data.m_total += bar.amount;
     }
     for (ChartBar& bar : data.m_bars)

@@ -2,6 +2,7 @@
 
 #include "platform/dataaccess/currency.h"
 #include "report/model/ageingbuckets.h"
+#include "report/model/reporttotals.h"
 
 #include <QColor>
 #include <QDate>
@@ -9,8 +10,6 @@
 #include <QLocale>
 #include <QString>
 #include <array>
-
-class Recordset;
 
 namespace Ageing {
 
@@ -30,10 +29,8 @@ class AgeingChartData
 public:
     AgeingChartData() = default; // no result: nothing to draw
 
-    // The summary's TOTAL row or the detail's totals line, as summaryFromQuery
-    // and detailFromQuery leave them. Throws AppError when the result has no
-    // such row.
-    static AgeingChartData fromResult(const Recordset& result, bool detail,
+    // The totals a run of the summary or the detail returned.
+    static AgeingChartData fromTotals(const ReportTotals& totals, bool detail,
                                       const QDate& referenceDate,
                                       const QLocale& locale = QLocale());
 

@@ -33,18 +33,6 @@ Recordset CriarRsGrupos();
 // The layout of either report: CriarRsDetalhe for the detail, else CriarRsResumo.
 Recordset resultLayout(bool detail);
 
-// Where the totals are: the summary's TOTAL row comes before the "%" row at
-// the end; the detail's totals line is its last row.
-inline qsizetype summaryTotalRow(qsizetype rowCount)
-{
-    return rowCount - 2;
-}
-inline qsizetype detailTotalRow(qsizetype rowCount)
-{
-    return rowCount - 1;
-}
-
-
 // The "%" row's value of an amount: share of total in percent, computed in
 // double, rounded to two decimals with halves to even; 0 when total is 0.
 Currency percentOf(Currency amount, Currency total);

@@ -6,14 +6,15 @@
 
 namespace Ageing {
 
-std::shared_ptr<Recordset> holdRows(bool detail, const std::function<bool(ResultSink&)>& run)
+HeldResult holdRows(bool detail, const ReportRun& run)
 {
     auto rs = std::make_shared<Recordset>(resultLayout(detail));
     RecordsetSink sink(*rs);
-    if (!run(sink))
-        return nullptr;
+    const std::optional<ReportTotals> totals = run(sink);
+    if (!totals)
+        return {};
     rs->MoveFirst();
-    return rs;
+    return {std::move(rs), *totals};
 }
 
 RecordsetSink::RecordsetSink(Recordset& recordset)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/dataaccess/currency.h"
+#include "report/model/reporttotals.h"
 
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -103,9 +105,19 @@ private:
     std::vector<LastText> m_last;
 };
 
+// A run that writes a report's rows to a sink and returns their totals; none
+// when the query had no rows.
+using ReportRun = std::function<std::optional<ReportTotals>(ResultSink&)>;
+
+// A result held whole: its rows and the totals its run returned.
+struct HeldResult
+{
+    std::shared_ptr<Recordset> rows; // null: the query had no rows
+    ReportTotals totals;
+};
+
 // The rows a run writes to its sink, held in a recordset of the report's
-// layout (resultLayout) positioned on its first row; null when the run says
-// it had no rows.
-std::shared_ptr<Recordset> holdRows(bool detail, const std::function<bool(ResultSink&)>& run);
+// layout (resultLayout) positioned on its first row.
+HeldResult holdRows(bool detail, const ReportRun& run);
 
 } // namespace Ageing

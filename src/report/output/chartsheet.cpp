@@ -13,15 +13,15 @@ const QString ChartSheetName = QStringLiteral("Gráfico");
 
 } // namespace
 
-QList<ColumnChartSheet> workbookCharts(const GridContent& grid, const QString& title)
+QList<ColumnChartSheet> workbookCharts(const GridContent& grid, const ReportTotals& totals,
+                                       const QString& title)
 {
     // The summary is not grouped: its display rows are its data rows.
     if (grid.displayRowCount() != grid.dataRowCount())
         return {};
-    const qsizetype totalRow = summaryTotalRow(grid.dataRowCount());
-    if (totalRow < 0)
+    if (totals.row < 0 || totals.row >= grid.dataRowCount())
         return {};
-    return workbookCharts(grid.visibleColumns(), SpreadsheetGrid::sheetRow(totalRow), title);
+    return workbookCharts(grid.visibleColumns(), SpreadsheetGrid::sheetRow(totals.row), title);
 }
 
 QList<ColumnChartSheet> workbookCharts(const QList<GridColumn>& columns, int totalSheetRow,

@@ -1,8 +1,5 @@
 #include "report/output/outputformats.h"
 
-#include "report/output/csvwriter.h"
-#include "report/output/rowlimitsink.h"
-#include "report/output/xlsxreportwriter.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/outputfile.h"
@@ -14,11 +11,14 @@
 #include "platform/spreadsheet/xlsxworkbook.h"
 #include "platform/viewer/gridpdf.h"
 #include "report/chart/ageingchart.h"
-#include "report/output/chartsheet.h"
 #include "report/model/ageingrecordsets.h"
 #include "report/model/ageingresult.h"
+#include "report/output/chartsheet.h"
+#include "report/output/csvwriter.h"
 #include "report/output/reportprint.h"
 #include "report/output/resultgridlayout.h"
+#include "report/output/rowlimitsink.h"
+#include "report/output/xlsxreportwriter.h"
 
 #include <memory>
 #include <optional>
@@ -26,23 +26,17 @@
 namespace {
 
 // The rows written as they arrive.
-bool writeCsvFile(const ReportJob& job, const QString& path)
+std::optional<Ageing::ReportTotals> writeCsvFile(const ReportJob& job, const QString& path)
 {
     OutputFile file(path);
     file.open();
     CsvWriter writer(file, layoutFieldNames(job.detail));
-    if (!job.run(writer))
-        return false;
+    const std::optional<Ageing::ReportTotals> totals = job.run(writer);
+    if (!totals)
+        return std::nullopt;
     writer.finish();
     file.commit();
-    return true;
-}
-
-// The whole result, for the writers that lay it out as the report window's
-// grid does; null when the query has no rows.
-std::shared_ptr<Recordset> heldResult(const ReportJob& job)
-{
-    return Ageing::holdRows(job.detail, job.run);
+    return totals;
 }
 
 // The result grid as the report window sets it up, over the result.
@@ -54,15 +48,15 @@ void setUpResultGrid(GridModel& grid, std::shared_ptr<Recordset> result, bool de
 }
 
 // The pages the print preview shows, written to a PDF file.
-bool writePdfFile(const ReportJob& job, const QString& path)
+std::optional<Ageing::ReportTotals> writePdfFile(const ReportJob& job, const QString& path)
 {
-    auto result = heldResult(job);
-    if (!result)
-        return false;
+    Ageing::HeldResult result = Ageing::holdRows(job.detail, job.run);
+    if (!result.rows)
+        return std::nullopt;
     GridModel grid;
-    setUpResultGrid(grid, std::move(result), job.detail);
+    setUpResultGrid(grid, std::move(result.rows), job.detail);
     writeGridPdf(grid, ReportPrint::settings(!job.detail, job.request.referenceDate), path);
-    return true;
+    return result.totals;
 }
 
 AppError exportFailure(const AppError& e)
@@ -74,14 +68,14 @@ AppError exportFailure(const AppError& e)
 // with the summary's chart sheet in a .xlsx. The sheet's own limit applies,
 // not the window's: a .xls sheet holds 65,536 rows, a .xlsx sheet 1,048,576.
 // A result with more rows than that is refused at the row that passes it.
-bool writeHeldWorkbook(const ReportJob& job, const QString& path)
+std::optional<Ageing::ReportTotals> writeHeldWorkbook(const ReportJob& job, const QString& path)
 {
     const bool xlsx = SpreadsheetExport::isXlsxPath(path);
     const int maxRows = xlsx ? XlsxWorkbook::MaxRows : Biff8Workbook::MaxRows;
     const QString tooMany = xlsx ? XlsxReportWriter::tooManyRowsMessage(maxRows)
                                  : SpreadsheetGrid::tooManyRowsMessage(
                                        QStringLiteral("mais de %1").arg(maxRows), maxRows);
-    std::shared_ptr<Recordset> result;
+    Ageing::HeldResult result;
     try {
         result = Ageing::holdRows(job.detail, [&](Ageing::ResultSink& sink) {
             RowLimitSink limited(sink, maxRows, tooMany);
@@ -90,27 +84,27 @@ bool writeHeldWorkbook(const ReportJob& job, const QString& path)
     } catch (const RowLimitSink::Refused& refused) {
         throw exportFailure(refused.error);
     }
-    if (!result)
-        return false;
+    if (!result.rows)
+        return std::nullopt;
     GridModel grid;
-    setUpResultGrid(grid, std::move(result), job.detail);
+    setUpResultGrid(grid, std::move(result.rows), job.detail);
     try {
         SpreadsheetExport::write(
             grid, path,
-            Ageing::workbookCharts(grid,
+            Ageing::workbookCharts(grid, result.totals,
                                    ReportPrint::pageTitle(!job.detail, job.request.referenceDate)));
     } catch (const AppError& e) {
         throw exportFailure(e);
     }
-    return true;
+    return result.totals;
 }
 
 // The summary's chart sheet over the TOTAL row of a streamed sheet, which
 // holds the heading and then one row per data row (the summary has no groups).
-void addSummaryChart(XlsxWorkbook& book, const XlsxReportWriter& writer, const ReportJob& job)
+void addSummaryChart(XlsxWorkbook& book, const XlsxReportWriter& writer, const ReportJob& job,
+                     const Ageing::ReportTotals& totals)
 {
-    const int totalRow =
-        SpreadsheetGrid::sheetRow(Ageing::summaryTotalRow(writer.rowsWritten() - 1));
+    const int totalRow = SpreadsheetGrid::sheetRow(totals.row);
     for (const ColumnChartSheet& chart :
          Ageing::workbookCharts(writer.columns(), totalRow,
                                 ReportPrint::pageTitle(!job.detail, job.request.referenceDate)))
@@ -118,27 +112,31 @@ void addSummaryChart(XlsxWorkbook& book, const XlsxReportWriter& writer, const R
 }
 
 // The same .xlsx workbook written as the rows arrive, in constant memory.
-bool writeXlsxFile(const ReportJob& job, const QString& path)
+std::optional<Ageing::ReportTotals> writeXlsxFile(const ReportJob& job, const QString& path)
 {
     std::optional<AppError> queryError;
+    std::optional<Ageing::ReportTotals> totals;
     try {
-        return SpreadsheetExport::writeXlsx(path, [&](XlsxWorkbook& book) {
-            std::optional<XlsxReportWriter> writer;
-            try {
-                writer.emplace(book, job.detail);
-                if (!job.run(*writer))
-                    return false;
-                writer->finish();
-                if (!job.detail)
-                    addSummaryChart(book, *writer, job);
-                return true;
-            } catch (const XlsxReportWriter::SheetFailure& failure) {
-                throw failure.error;
-            } catch (const AppError& e) {
-                queryError = e;
-                throw;
-            }
-        });
+        if (!SpreadsheetExport::writeXlsx(path, [&](XlsxWorkbook& book) {
+                std::optional<XlsxReportWriter> writer;
+                try {
+                    writer.emplace(book, job.detail);
+                    totals = job.run(*writer);
+                    if (!totals)
+                        return false;
+                    writer->finish();
+                    if (!job.detail)
+                        addSummaryChart(book, *writer, job, *totals);
+                    return true;
+                } catch (const XlsxReportWriter::SheetFailure& failure) {
+                    throw failure.error;
+                } catch (const AppError& e) {
+                    queryError = e;
+                    throw;
+                }
+            }))
+            return std::nullopt;
+        return totals;
     } catch (const XlsxReportWriter::GroupOrderBroken&) {
         return writeHeldWorkbook(job, path);
     } catch (const AppError& e) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "report/model/ageingrequest.h"
+#include "report/model/ageingresult.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace Ageing {
 class ResultSink;
@@ -14,22 +16,24 @@ class ResultSink;
 // What a writer gets: how the report was asked for (the page title of a
 // printed report needs the reference date, for instance) and the run that
 // makes its rows, into whatever sink the writer gives it; the run returns
-// false, with nothing written, when the query has no rows.
+// its totals, or none, with nothing written, when the query has no rows.
 struct ReportJob
 {
     bool detail = false; // detail layout (grouped on Terc), else the summary
     const Ageing::AgeingRequest& request;
-    std::function<bool(Ageing::ResultSink& sink)> run;
+    Ageing::ReportRun run;
 };
 
 // A file format of --saida, chosen by the file name's extension. A writer
 // replaces the file only once it is complete, leaves no file when the query
-// has no rows (it then returns false) and throws AppError on failure.
+// has no rows (it then returns none), returns the run's totals otherwise and
+// throws AppError on failure.
 struct OutputFormat
 {
     QString extension; // lower case, with its dot: ".csv"
     QString description;
-    std::function<bool(const ReportJob& job, const QString& path)> write;
+    std::function<std::optional<Ageing::ReportTotals>(const ReportJob& job, const QString& path)>
+        write;
 };
 
 // Every format the tool writes; add a writer here to support another extension.

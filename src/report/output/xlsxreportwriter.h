@@ -42,8 +42,6 @@ public:
     // Writes what is left (the totals group); call once every row is in.
     void finish();
 
-    // Sheet rows written so far, the heading included.
-    int rowsWritten() const { return m_nextRow; }
     // The sheet's columns, left to right.
     const QList<GridColumn>& columns() const { return m_writer.columns(); }
 

@@ -27,8 +27,7 @@ QString cellText(const ResultCell& cell)
 
 QString supplierRowName(QAnyStringView code, QAnyStringView document, bool hasDocument)
 {
-    QString name =
-        QStringLiteral("do fornecedor %1").arg(MessageText::quoted(code.toString()));
+    QString name = QStringLiteral("do fornecedor %1").arg(MessageText::quoted(code.toString()));
     if (hasDocument)
         name += QStringLiteral(", documento %1").arg(MessageText::quoted(document.toString()));
     return name;
@@ -94,12 +93,14 @@ void SummaryRows::add(const ResultCell& code, const ResultCell& name, const Buck
     for (int i = 0; i < BucketCount; ++i)
         row[size_t(5 + i)] = ResultCell::ofAmount(buckets[size_t(i)]);
     m_sink.addRow(row);
+    ++m_rows;
 }
 
-void SummaryRows::finish()
+ReportTotals SummaryRows::finish()
 {
     std::array<ResultCell, SummaryFields> row;
     m_sink.addRow(row); // the blank row: every field null
+    const ReportTotals totals{m_buckets, m_rows + 1};
 
     row[0] = EmptyText;
     row[1] = ResultCell::ofText(QAnyStringView(u"TOTAL"));
@@ -126,6 +127,7 @@ void SummaryRows::finish()
         rethrowNamed(e, field, percentRowName());
     }
     m_sink.addRow(row);
+    return totals;
 }
 
 // "code/name"; a null name gives "code/".
@@ -182,6 +184,7 @@ void DetailRows::add(const ResultCell& code, const ResultCell& name, const Resul
     for (int i = 0; i < BucketCount; ++i)
         row[size_t(6 + i)] = ResultCell::ofAmount(buckets[size_t(i)]);
     m_sink.addRow(row);
+    ++m_rows;
 }
 
 QString detailTotalsKey()
@@ -189,7 +192,7 @@ QString detailTotalsKey()
     return DetailTotalsCode.toString() + u'/' + DetailTotalsName.toString();
 }
 
-void DetailRows::finish()
+ReportTotals DetailRows::finish()
 {
     std::array<ResultCell, DetailFields> row;
     const ResultCell code = ResultCell::ofText(DetailTotalsCode);
@@ -201,6 +204,7 @@ void DetailRows::finish()
     for (int i = 0; i < BucketCount; ++i)
         row[size_t(6 + i)] = ResultCell::ofAmount(m_buckets[size_t(i)]);
     m_sink.addRow(row);
+    return {m_buckets, m_rows};
 }
 
 } // namespace Ageing

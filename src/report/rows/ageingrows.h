@@ -2,6 +2,7 @@
 
 #include "report/model/ageingbuckets.h"
 #include "report/model/ageingresult.h"
+#include "report/model/reporttotals.h"
 
 #include <QString>
 #include <QStringView>
@@ -14,9 +15,6 @@ class AppError;
 // writing the report's rows to a sink as they are made. The one definition
 // of what the reports keep, derive and add up.
 namespace Ageing {
-
-// The ten bucket amounts of a query row, in recordset order (V180 first).
-using BucketAmounts = std::array<Currency, BucketCount>;
 
 // A report row as an error names it: "do fornecedor \"A\"", with
 // ", documento \"FT/1/1\"" for a detail line.
@@ -33,7 +31,8 @@ QString percentRowName(); // "da linha %"
 
 // Summary (CriarRsResumo layout): a supplier whose ten buckets add up to 0 is
 // left out; the others go to the sink in the order given, with Total, Vencido
-// and PorVencer. finish() adds the blank row, the "TOTAL" row and the "%" row.
+// and PorVencer. finish() adds the blank row, the "TOTAL" row and the "%" row,
+// and returns the TOTAL row's bucket amounts.
 class SummaryRows
 {
 public:
@@ -41,10 +40,11 @@ public:
 
     // code and name are text or null cells.
     void add(const ResultCell& code, const ResultCell& name, const BucketAmounts& buckets);
-    void finish();
+    ReportTotals finish();
 
 private:
     ResultSink& m_sink;
+    qsizetype m_rows = 0; // rows sent to the sink
     Currency m_total, m_vencido, m_porVencer;
     BucketAmounts m_buckets{};
 };
@@ -58,7 +58,7 @@ QString detailTotalsKey();
 // Detail (CriarRsDetalhe layout): a line whose ten buckets add up to 0 is left
 // out; the others go to the sink in the order given, with Terc "code/name".
 // finish() adds the totals line (Terc "z/TOTAL", Fornec "z", NomeFornec
-// "TOTAL"), also when no line was kept.
+// "TOTAL"), also when no line was kept, and returns its amounts.
 class DetailRows
 {
 public:
@@ -68,12 +68,13 @@ public:
     // null cells.
     void add(const ResultCell& code, const ResultCell& name, const ResultCell& idDoc,
              const ResultCell& data, const ResultCell& dataVenc, const BucketAmounts& buckets);
-    void finish();
+    ReportTotals finish();
 
 private:
     const ResultCell& groupingKey(const ResultCell& code, const ResultCell& name);
 
     ResultSink& m_sink;
+    qsizetype m_rows = 0; // rows sent to the sink
     BucketAmounts m_buckets{};
     // The last grouping key, made again only when the supplier changes.
     QByteArray m_keyUtf8;

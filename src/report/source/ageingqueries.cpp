@@ -110,14 +110,15 @@ namespace {
 // One run of either report: the embedded engine's scan where it applies, the
 // statement otherwise; the row loop finished only when the query had rows.
 template <typename Rows, typename Scan, typename Read>
-bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
-               SqlText (*statement)(const AgeingRequest&, bool*), Scan scan, Read read)
+std::optional<ReportTotals> runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
+                                      SqlText (*statement)(const AgeingRequest&, bool*), Scan scan,
+                                      Read read)
 {
     Rows rows(sink);
     if (canScan(bd)) {
         checkReferenceDate(request.referenceDate);
         if (!scan(bd, request, rows))
-            return false;
+            return std::nullopt;
     } else {
         if (bd.engine() == QLatin1String("sqlite"))
             requireStoredAmounts(bd, request);
@@ -125,15 +126,15 @@ bool runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
         constexpr qsizetype Batch = 4096;
         if (bd.stream(statement(request, nullptr), Batch,
                       [&](Recordset& query) { read(query, rows); }) == 0)
-            return false;
+            return std::nullopt;
     }
-    rows.finish();
-    return true;
+    return rows.finish();
 }
 
 } // namespace
 
-bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
+std::optional<ReportTotals> runSummary(BaseDados& bd, const AgeingRequest& request,
+                                       ResultSink& sink)
 {
     return runReport<SummaryRows>(
         bd, request, sink, &summaryStatement,
@@ -143,7 +144,7 @@ bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
         &readSummaryQuery);
 }
 
-bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
+std::optional<ReportTotals> runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
 {
     return runReport<DetailRows>(
         bd, request, sink, &detailStatement,
@@ -153,14 +154,21 @@ bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink)
         &readDetailQuery);
 }
 
+HeldResult holdReport(BaseDados& bd, const AgeingRequest& request, bool detail)
+{
+    return holdRows(detail, [&](ResultSink& sink) {
+        return detail ? runDetail(bd, request, sink) : runSummary(bd, request, sink);
+    });
+}
+
 std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& request)
 {
-    return holdRows(false, [&](ResultSink& sink) { return runSummary(bd, request, sink); });
+    return holdReport(bd, request, false).rows;
 }
 
 std::shared_ptr<Recordset> queryDetail(BaseDados& bd, const AgeingRequest& request)
 {
-    return holdRows(true, [&](ResultSink& sink) { return runDetail(bd, request, sink); });
+    return holdReport(bd, request, true).rows;
 }
 
 QString noDataMessage()

@@ -2,11 +2,14 @@
 
 #include "platform/dataaccess/sqltext.h"
 #include "report/model/ageingrequest.h"
+#include "report/model/ageingresult.h"
+#include "report/model/reporttotals.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class BaseDados;
 class Recordset;
@@ -36,10 +39,16 @@ std::shared_ptr<Recordset> querySummary(BaseDados& bd, const AgeingRequest& requ
 std::shared_ptr<Recordset> queryDetail(BaseDados& bd, const AgeingRequest& request);
 
 // The same runs writing the report's rows to a sink as they are made (a file
-// writer streams them). False, with nothing written, when the query returned
-// no rows.
-bool runSummary(BaseDados& bd, const AgeingRequest& request, ResultSink& sink);
-bool runDetail(BaseDados& bd, const AgeingRequest& request, ResultSink& sink);
+// writer streams them), returning the totals the row loop added up. None,
+// with nothing written, when the query returned no rows.
+std::optional<ReportTotals> runSummary(BaseDados& bd, const AgeingRequest& request,
+                                       ResultSink& sink);
+std::optional<ReportTotals> runDetail(BaseDados& bd, const AgeingRequest& request,
+                                      ResultSink& sink);
+
+// Either run with its rows held, as the window shows them; rows null when
+// the query returned no rows.
+HeldResult holdReport(BaseDados& bd, const AgeingRequest& request, bool detail);
 
 // "Não existe informação para as condições solicitadas!"
 QString noDataMessage();

@@ -92,7 +92,7 @@ private:
     void LerResumo();
     void LerDetalhe();
     void showNoData();
-    void present(std::shared_ptr<Recordset> result);
+    void present(Ageing::HeldResult result);
     void Act_Lista();
     void Act_Lista_Campos();
 
@@ -116,4 +116,5 @@ private:
     QString m_keysOnActivation;
     // The ageing chart of the result, beside the group list.
     AgeingChartPanel* m_chart = nullptr;
+    Ageing::ReportTotals m_totals; // of the result shown
 };
