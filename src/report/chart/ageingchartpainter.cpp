@@ -1,6 +1,7 @@
 #include "report/chart/ageingchartpainter.h"
 
 #include "platform/grid/gridformat.h"
+#include "report/model/reporttitle.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -77,7 +78,7 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
     const double pad = std::max(4.0, h * 0.025);
     const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
 
-    QStringList lines = data.title().split(QStringLiteral("\r\n"));
+    QStringList lines = ReportPrint::titleLines(data.title());
     l.titleLine = lines.value(0);
     lines.removeFirst();
     l.subtitleLine = lines.join(QString()).trimmed();

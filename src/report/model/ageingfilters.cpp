@@ -87,12 +87,10 @@ QList<GroupRow> groupRows(const Recordset& grupos)
     return rows;
 }
 
-SqlText groupCondition(const AgeingRequest& request, bool* TodosGrupos)
+SqlText groupCondition(const AgeingRequest& request)
 {
     bool todos = true;
     const SqlText groups = WhereGrupos(request.HaGrupos, request.groups, todos);
-    if (TodosGrupos)
-        *TodosGrupos = todos;
     return todos ? SqlText() : groups;
 }
 

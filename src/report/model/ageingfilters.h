@@ -52,6 +52,6 @@ QList<GroupRow> groupRows(const Recordset& grupos);
 // The group condition both statements append: WhereGrupos' text, or nothing
 // when every group is ticked, so that suppliers without a group are
 // reported as well.
-SqlText groupCondition(const AgeingRequest& request, bool* TodosGrupos = nullptr);
+SqlText groupCondition(const AgeingRequest& request);
 
 } // namespace Ageing

@@ -2,6 +2,17 @@
 
 namespace ReportPrint {
 
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+} // namespace
+
+QStringList titleLines(const QString& title)
+{
+    return title.split(LineBreak);
+}
+
 QString shortDate(const QDate& date, const QLocale& locale)
 {
     QString format = locale.dateFormat(QLocale::ShortFormat);
@@ -12,9 +23,8 @@ QString shortDate(const QDate& date, const QLocale& locale)
 
 QString pageTitle(bool isResumo, const QDate& referenceDate, const QLocale& locale)
 {
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Idade Saldos - Fornecedores") + crlf +
-           (isResumo ? QStringLiteral("  Resumo") : QStringLiteral("  Detalhe")) + crlf +
+    return QStringLiteral("Idade Saldos - Fornecedores") + LineBreak +
+           (isResumo ? QStringLiteral("  Resumo") : QStringLiteral("  Detalhe")) + LineBreak +
            QStringLiteral("  Data Referência - ") + shortDate(referenceDate, locale);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dataaccess/messagetext.h"
 #include "report/chart/ageingchart.h"
 #include "report/chart/ageingchartpainter.h"
+#include "report/model/reporttitle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,8 +87,9 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
         svg.setOutputDevice(&file);
         svg.setSize(PictureSize);
         svg.setViewBox(QRect(QPoint(0, 0), PictureSize));
-        svg.setTitle(data.title().section(QStringLiteral("\r\n"), 0, 0));
-        svg.setDescription(data.title().split(QStringLiteral("\r\n")).join(u'\n'));
+        const QStringList lines = ReportPrint::titleLines(data.title());
+        svg.setTitle(lines.value(0));
+        svg.setDescription(lines.join(u'\n'));
         paintInto(svg, data);
     } else {
         QImage image(PictureSize, QImage::Format_RGB32);

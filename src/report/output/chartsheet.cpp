@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/spreadsheetgrid.h"
 #include "report/chart/ageingchart.h"
 #include "report/model/ageingrecordsets.h"
+#include "report/model/reporttitle.h"
 
 namespace Ageing {
 
@@ -46,7 +47,7 @@ QList<ColumnChartSheet> workbookCharts(const QList<GridColumn>& columns, int tot
     chart.sheetName = ChartSheetName;
     // One line, the lines' own leading blanks between them: a line break in a
     // chart title is not shown alike by every spreadsheet program.
-    const QStringList lines = title.split(QStringLiteral("\r\n"));
+    const QStringList lines = ReportPrint::titleLines(title);
     chart.title = lines.join(QString());
     chart.seriesName = lines.value(0);
     const int row = totalSheetRow;

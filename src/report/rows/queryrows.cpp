@@ -101,26 +101,4 @@ void readDetailQuery(Recordset& query, DetailRows& rows)
     }
 }
 
-Recordset summaryFromQuery(Recordset& query)
-{
-    Recordset rs = CriarRsResumo();
-    RecordsetSink sink(rs);
-    SummaryRows rows(sink);
-    readSummaryQuery(query, rows);
-    rows.finish();
-    rs.MoveFirst();
-    return rs;
-}
-
-Recordset detailFromQuery(Recordset& query)
-{
-    Recordset rs = CriarRsDetalhe();
-    RecordsetSink sink(rs);
-    DetailRows rows(sink);
-    readDetailQuery(query, rows);
-    rows.finish();
-    rs.MoveFirst();
-    return rs;
-}
-
 } // namespace Ageing

@@ -25,7 +25,7 @@ const QString OrderBySupplier = QStringLiteral(" Order by p.Terceiro");
 
 // The base conditions of both statements, then the portfolio and the group
 // condition.
-void appendWhere(SqlText& sql, const AgeingRequest& request, bool* TodosGrupos)
+void appendWhere(SqlText& sql, const AgeingRequest& request)
 {
     sql.fixed(QStringLiteral(" WHERE p.TPTERC=1 and p.TERCEIRO>="))
         .literal(request.firstSupplier)
@@ -34,7 +34,7 @@ void appendWhere(SqlText& sql, const AgeingRequest& request, bool* TodosGrupos)
         .fixed(QStringLiteral(" and p.VLPENESC<>0"));
     sql.fixed(QStringLiteral(" and p.VLTIT=0 "));
     sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
-    sql.append(groupCondition(request, TodosGrupos));
+    sql.append(groupCondition(request));
 }
 
 // Both sides of a bucket condition, up to and including its end comparison.
@@ -49,7 +49,7 @@ void appendCondition(SqlText& sql, const AgeingBucket& b, const QString& dayDiff
 
 } // namespace
 
-SqlText summaryStatement(const AgeingRequest& request, bool* TodosGrupos)
+SqlText summaryStatement(const AgeingRequest& request)
 {
     checkReferenceDate(request.referenceDate);
     const QString dayDiff = dayDifference(u"p1");
@@ -73,13 +73,13 @@ SqlText summaryStatement(const AgeingRequest& request, bool* TodosGrupos)
         sql.fixed(b.summaryClosing.toString());
     }
     sql.fixed(FromAndJoins).fixed(JoinFornec).fixed(JoinGrupos);
-    appendWhere(sql, request, TodosGrupos);
+    appendWhere(sql, request);
     sql.fixed(QStringLiteral(" group by Fornec.NOME,p.TERCEIRO "));
     sql.fixed(OrderBySupplier);
     return sql;
 }
 
-SqlText detailStatement(const AgeingRequest& request, bool* TodosGrupos)
+SqlText detailStatement(const AgeingRequest& request)
 {
     checkReferenceDate(request.referenceDate);
     const QString dayDiff = dayDifference(u"p");
@@ -98,7 +98,7 @@ SqlText detailStatement(const AgeingRequest& request, bool* TodosGrupos)
                   (i + 1 < BucketCount ? QStringLiteral(", ") : QStringLiteral(" ")));
     }
     sql.fixed(FromAndJoins).fixed(JoinFornec).fixed(JoinGrupos);
-    appendWhere(sql, request, TodosGrupos);
+    appendWhere(sql, request);
     sql.fixed(QStringLiteral(" group by Fornec.NOME,p.TERCEIRO,") + DocumentId +
               QStringLiteral(",p.DataDoc,p.DataVenc "));
     sql.fixed(OrderBySupplier);
@@ -111,7 +111,7 @@ namespace {
 // statement otherwise; the row loop finished only when the query had rows.
 template <typename Rows, typename Scan, typename Read>
 std::optional<ReportTotals> runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
-                                      SqlText (*statement)(const AgeingRequest&, bool*), Scan scan,
+                                      SqlText (*statement)(const AgeingRequest&), Scan scan,
                                       Read read)
 {
     Rows rows(sink);
@@ -124,7 +124,7 @@ std::optional<ReportTotals> runReport(BaseDados& bd, const AgeingRequest& reques
             requireStoredAmounts(bd, request);
         // The rows read as the server sends them, a few thousand at a time.
         constexpr qsizetype Batch = 4096;
-        if (bd.stream(statement(request, nullptr), Batch,
+        if (bd.stream(statement(request), Batch,
                       [&](Recordset& query) { read(query, rows); }) == 0)
             return std::nullopt;
     }

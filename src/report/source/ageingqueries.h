@@ -24,10 +24,10 @@ class ResultSink;
 namespace Ageing {
 
 // The statements, in the SQL Server text; BaseDados renders them for its
-// engine. TodosGrupos, when given, receives the flag WhereGrupos set.
-// Throws AppError InvalidArgument for an invalid reference date or box index.
-SqlText summaryStatement(const AgeingRequest& request, bool* TodosGrupos = nullptr);
-SqlText detailStatement(const AgeingRequest& request, bool* TodosGrupos = nullptr);
+// engine. Throws AppError InvalidArgument for an invalid reference date or
+// box index.
+SqlText summaryStatement(const AgeingRequest& request);
+SqlText detailStatement(const AgeingRequest& request);
 
 // Run the report: on the embedded engine its own scan where it applies
 // (ageingscan.h), otherwise the statement through bd.AbrirRecordset; then the

@@ -276,7 +276,7 @@ void frmIdadeSaldosFor::present(Ageing::HeldResult result)
     m_ui.btExcel->setEnabled(true);
 }
 
-Ageing::AgeingRequest frmIdadeSaldosFor::request()
+Ageing::AgeingRequest frmIdadeSaldosFor::request() const
 {
     Ageing::AgeingRequest r;
     r.referenceDate = m_ui.DTPicker1->date();
@@ -285,7 +285,6 @@ Ageing::AgeingRequest frmIdadeSaldosFor::request()
     r.tickedPortfolioBoxes = tickedPortfolioBoxes();
     r.HaGrupos = m_haGrupos;
     r.groups = groupRowsFromGrid();
-    m_todosGrupos = Ageing::TodosGrupos(r.HaGrupos, r.groups);
     return r;
 }
 
@@ -370,16 +369,6 @@ void frmIdadeSaldosFor::btExcel_Click()
         m_ui.Grelha->content(),
         Ageing::workbookCharts(m_ui.Grelha->content(), m_totals, m_chart->data().title()),
         bd.databaseFile());
-}
-
-QString frmIdadeSaldosFor::WhereCarteiras() const
-{
-    return Ageing::WhereCarteiras(tickedPortfolioBoxes()).toSqlServer();
-}
-
-QString frmIdadeSaldosFor::WhereCarteirasAlias() const
-{
-    return Ageing::WhereCarteirasAlias(tickedPortfolioBoxes()).toSqlServer();
 }
 
 // Boxes that are shown and ticked; a hidden box never counts.

@@ -46,13 +46,8 @@ public:
     // Every filter back to its default; the result hidden.
     void LimparForm();
 
-    // Filter texts of the current choice, as the queries append them.
-    QString WhereCarteiras() const;
-    QString WhereCarteirasAlias() const;
-    QString WhereGrupos();
-
-    bool HaGrupos() const { return m_haGrupos; }
-    bool TodosGrupos() const { return m_todosGrupos; }
+    // What the controls hold, as the queries read it.
+    Ageing::AgeingRequest request() const;
 
     const frmIdadeSaldosForUi& ui() const { return m_ui; }
     // The progress panel and stop of a running query.
@@ -103,14 +98,11 @@ private:
 
     QList<int> tickedPortfolioBoxes() const;
     void sendKeysWhenActive(const QString& keys);
-    // What the controls hold, as the queries read it.
-    Ageing::AgeingRequest request();
 
     BaseDados& bd;
     frmIdadeSaldosForUi m_ui;
     QueryProgress* m_progress = nullptr;
     bool m_haGrupos = false;
-    bool m_todosGrupos = true;
     // The page layout prepared for the next preview: title and counter.
     GridPrintSettings m_printSettings;
     QString m_keysOnActivation;

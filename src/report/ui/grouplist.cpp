@@ -103,7 +103,4 @@ QList<Ageing::GroupRow> frmIdadeSaldosFor::groupRowsFromGrid() const
     return rows;
 }
 
-QString frmIdadeSaldosFor::WhereGrupos()
-{
-    return Ageing::WhereGrupos(m_haGrupos, groupRowsFromGrid(), m_todosGrupos).toSqlServer();
-}
+

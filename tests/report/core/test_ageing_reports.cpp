@@ -4,8 +4,8 @@
 #include "report/model/ageingbuckets.h"
 #include "report/source/ageingqueries.h"
 #include "report/model/ageingrecordsets.h"
-#include "report/rows/queryrows.h"
 #include "support/fixturegroups.h"
+#include "support/queryloops.h"
 #include "support/testfixture.h"
 
 #include <QMap>

@@ -8,9 +8,9 @@
 #include "platform/dataaccess/recordset.h"
 #include "report/source/ageingqueries.h"
 #include "report/model/ageingrecordsets.h"
-#include "report/rows/queryrows.h"
 #include "report/rows/ageingrows.h"
 #include "report/source/ageingscan.h"
+#include "support/queryloops.h"
 #include "support/testfixture.h"
 
 #include <QTemporaryDir>

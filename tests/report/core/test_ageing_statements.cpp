@@ -213,12 +213,10 @@ private slots:
         QFETCH(QList<GroupRow>, rows);
         QFETCH(QString, goldenFile);
         QFETCH(bool, todos);
-        bool TodosGrupos = !todos;
         const AgeingRequest request = pinnedRequest(rows);
-        const SqlText sql = detail ? detailStatement(request, &TodosGrupos)
-                                   : summaryStatement(request, &TodosGrupos);
+        const SqlText sql = detail ? detailStatement(request) : summaryStatement(request);
         TOVALUNE_COMPARE_GOLDEN(sql.toSqlServer().toUtf8(), goldenFile, Golden::Layout::SqlClauses);
-        QCOMPARE(TodosGrupos, todos);
+        QCOMPARE(TodosGrupos(request.HaGrupos, request.groups), todos);
     }
 
     // Quoted values pass through the SQLite rewrites untouched; the fixed
