@@ -5,8 +5,6 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -46,27 +44,45 @@ void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fro
     painter.end();
 }
 
+PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path)
+    : m_layout(layout), m_file(path)
+{
+    if (!m_file.open(QIODevice::WriteOnly))
+        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), m_file);
+    m_writer.emplace(&m_file);
+    m_writer->setPageLayout(layout.settings().pageLayout());
+    m_writer->setCreator(QStringLiteral("Tovalune"));
+    const QStringList title = layout.headerLines();
+    if (!title.isEmpty())
+        m_writer->setTitle(title.first().trimmed());
+    if (!m_painter.begin(&*m_writer))
+        throw AppError(AppError::FileError,
+                       QStringLiteral("Não foi possível iniciar a impressão."));
+    m_paper = paperOnDevice(*m_writer);
+}
+
+void PdfPageWriter::paintPage(int page)
+{
+    if (m_painted)
+        m_writer->newPage();
+    m_layout.paintPage(m_painter, page, m_paper);
+    m_painted = true;
+}
+
+void PdfPageWriter::commit()
+{
+    m_painter.end();
+    m_writer.reset();
+    if (!m_file.commit())
+        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), m_file);
+}
+
 void writePdf(const GridPageLayout& layout, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(layout.settings().pageLayout());
-        writer.setCreator(QStringLiteral("Tovalune"));
-        const QStringList title = layout.headerLines();
-        if (!title.isEmpty())
-            writer.setTitle(title.first().trimmed());
-        try {
-            paintPages(layout, writer);
-        } catch (...) {
-            file.cancelWriting();
-            throw;
-        }
-    }
-    if (!file.commit())
-        throw MessageText::fileError(QStringLiteral("Não foi possível gravar"), file);
+    PdfPageWriter writer(layout, path);
+    for (int page = 0; page < layout.pageCount(); ++page)
+        writer.paintPage(page);
+    writer.commit();
 }
 
 void writeGridPdf(const GridContent& content, const GridPrintSettings& settings,
