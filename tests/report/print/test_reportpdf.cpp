@@ -1,10 +1,13 @@
 // tovalune-report --saida FILE.pdf: the printed pages of the report, headless.
+#include "app/tovalune-report/pdfreportwriter.h"
+#include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/embeddeddatabase.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/locale/programlocale.h"
 #include "platform/viewer/gridpdf.h"
 #include "report/core/ageingqueries.h"
 #include "report/core/ageingrecordsets.h"
+#include "report/core/ageingrows.h"
 #include "report/core/reportprint.h"
 #include "report/core/resultgridlayout.h"
 #include "support/pdftext.h"
@@ -162,6 +165,59 @@ private slots:
         if (detail && !extraRows.isEmpty())
             QVERIFY(want.size() > 3);
         QCOMPARE(pdfPages(streamed), want);
+    }
+
+    // The second run must give the first's rows: one more or one less
+    // supplier, or a document more, is an error, and an older file stays.
+    void rowsChangedBetweenRunsIsAnError_data()
+    {
+        QTest::addColumn<int>("firstSuppliers");
+        QTest::addColumn<int>("secondSuppliers");
+        QTest::addColumn<int>("secondDocuments");
+        QTest::newRow("a supplier more") << 3 << 4 << 2;
+        QTest::newRow("a supplier less") << 3 << 2 << 2;
+        QTest::newRow("a document more") << 3 << 3 << 3;
+    }
+
+    void rowsChangedBetweenRunsIsAnError()
+    {
+        QFETCH(int, firstSuppliers);
+        QFETCH(int, secondSuppliers);
+        QFETCH(int, secondDocuments);
+        const QString path = m_dir.filePath(QStringLiteral("mudou.pdf"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("antigo");
+        }
+        Ageing::AgeingRequest request;
+        request.referenceDate = TestFixture::referenceDate();
+        int runs = 0;
+        const ReportJob job{true, request, [&](Ageing::ResultSink& sink) {
+                                const bool second = runs++ > 0;
+                                Ageing::DetailRows rows(sink);
+                                Ageing::BucketAmounts amounts{};
+                                amounts[4] = Currency::fromUnits(1);
+                                const int suppliers = second ? secondSuppliers : firstSuppliers;
+                                for (int s = 0; s < suppliers; ++s)
+                                    for (int d = 0; d < (second && s == 0 ? secondDocuments : 2);
+                                         ++d)
+                                        rows.add(Ageing::ResultCell::ofText(
+                                                     QStringLiteral("F%1").arg(s)),
+                                                 Ageing::ResultCell::ofText(u"N"),
+                                                 Ageing::ResultCell::ofText(
+                                                     QStringLiteral("FT/1/%1").arg(d)),
+                                                 {}, {}, amounts);
+                                rows.finish();
+                                return true;
+                            }};
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, PdfReportWriter::write(
+                          job, ReportPrint::settings(false, request.referenceDate), path));
+        QCOMPARE(runs, 2);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("antigo"));
     }
 
     void failedWriteKeepsNothingAndSaysSo()
