@@ -11,6 +11,7 @@
 #include "platform/dataaccess/embeddeddatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +102,47 @@ private slots:
         QCOMPARE(rs.RecordCount(), qsizetype(1));
         QCOMPARE(rs.currencyAt(0, 0), Currency::fromUnits(7));
         QCOMPARE(m_bd.AbrirRecordset(ManyRows).RecordCount(), qsizetype(200000));
+    }
+
+    // A statement the server is still working on, no row sent yet, stops
+    // within half a second of the monitor's answer: the monitor is asked
+    // while it runs, and its cancel call reaches the driver.
+    void stopDuringExecution()
+    {
+        // Minutes of work before its one row.
+        const SqlText slow(QStringLiteral(
+            "with recursive n(i) as (select 0 union all select i + 1 from n "
+            "where i < 2000000000) select count(*) from n"));
+        class StopAfter final : public QueryMonitor
+        {
+        public:
+            QElapsedTimer clock;
+            qint64 stoppedAt = -1;
+            bool progress(qint64) override
+            {
+                if (!clock.isValid())
+                    clock.start();
+                if (clock.elapsed() < 300)
+                    return true;
+                if (stoppedAt < 0)
+                    stoppedAt = clock.elapsed();
+                return false;
+            }
+        } monitor;
+        m_bd.setQueryMonitor(&monitor);
+        try {
+            m_bd.AbrirRecordset(slow);
+            QFAIL("the statement was not stopped");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), int(AppError::Cancelled));
+        }
+        const qint64 ended = monitor.clock.elapsed();
+        m_bd.setQueryMonitor(nullptr);
+        QVERIFY(monitor.stoppedAt >= 300);
+        QVERIFY2(ended - monitor.stoppedAt < 500,
+                 qPrintable(QStringLiteral("%1 ms").arg(ended - monitor.stoppedAt)));
+        QCOMPARE(m_bd.AbrirRecordset(SqlText(QStringLiteral("select a from t"))).RecordCount(),
+                 qsizetype(1));
     }
 
     // A streamed statement hands its rows over in order, a batch at a time,
