@@ -112,7 +112,10 @@ public:
     // ---- GridContent ----
 
     QList<GridColumn> visibleColumns() const override { return m_columns; }
-    qsizetype dataRowCount() const override { return m_rowsCounted - qsizetype(m_headerRows.size()); }
+    qsizetype dataRowCount() const override
+    {
+        return m_rowsCounted - qsizetype(m_headerRows.size());
+    }
     qsizetype displayRowCount() const override { return m_rowsCounted; }
     bool isGroupHeader(qsizetype displayRow) const override
     {
@@ -197,8 +200,7 @@ private:
     std::deque<std::vector<QVariant>> m_window;
 };
 
-template <typename F>
-class FunctionSink final : public Ageing::ResultSink
+template <typename F> class FunctionSink final : public Ageing::ResultSink
 {
 public:
     explicit FunctionSink(F f) : m_f(std::move(f)) {}

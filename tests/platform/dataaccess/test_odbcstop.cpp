@@ -110,9 +110,9 @@ private slots:
     void stopDuringExecution()
     {
         // Minutes of work before its one row.
-        const SqlText slow(QStringLiteral(
-            "with recursive n(i) as (select 0 union all select i + 1 from n "
-            "where i < 2000000000) select count(*) from n"));
+        const SqlText slow(
+            QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n "
+                           "where i < 2000000000) select count(*) from n"));
         class StopAfter final : public QueryMonitor
         {
         public:

@@ -128,10 +128,9 @@ private slots:
         QFETCH(QByteArray, extraRows);
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
         const QString database =
-            extraRows.isEmpty()
-                ? TestFixture::create(m_dir.path())
-                : TestFixture::createWith(m_dir.filePath(tag + QStringLiteral(".sqlite")),
-                                          extraRows);
+            extraRows.isEmpty() ? TestFixture::create(m_dir.path())
+                                : TestFixture::createWith(
+                                      m_dir.filePath(tag + QStringLiteral(".sqlite")), extraRows);
         const QString config = database + QStringLiteral(".qor");
         TestFixture::writeConfig(config, database);
         const QString streamed = m_dir.filePath(tag + QStringLiteral("-tool.pdf"));
@@ -193,27 +192,25 @@ private slots:
         Ageing::AgeingRequest request;
         request.referenceDate = TestFixture::referenceDate();
         int runs = 0;
-        const ReportJob job{true, request, [&](Ageing::ResultSink& sink) {
-                                const bool second = runs++ > 0;
-                                Ageing::DetailRows rows(sink);
-                                Ageing::BucketAmounts amounts{};
-                                amounts[4] = Currency::fromUnits(1);
-                                const int suppliers = second ? secondSuppliers : firstSuppliers;
-                                for (int s = 0; s < suppliers; ++s)
-                                    for (int d = 0; d < (second && s == 0 ? secondDocuments : 2);
-                                         ++d)
-                                        rows.add(Ageing::ResultCell::ofText(
-                                                     QStringLiteral("F%1").arg(s)),
-                                                 Ageing::ResultCell::ofText(u"N"),
-                                                 Ageing::ResultCell::ofText(
-                                                     QStringLiteral("FT/1/%1").arg(d)),
-                                                 {}, {}, amounts);
-                                rows.finish();
-                                return true;
-                            }};
+        const ReportJob job{
+            true, request, [&](Ageing::ResultSink& sink) {
+                const bool second = runs++ > 0;
+                Ageing::DetailRows rows(sink);
+                Ageing::BucketAmounts amounts{};
+                amounts[4] = Currency::fromUnits(1);
+                const int suppliers = second ? secondSuppliers : firstSuppliers;
+                for (int s = 0; s < suppliers; ++s)
+                    for (int d = 0; d < (second && s == 0 ? secondDocuments : 2); ++d)
+                        rows.add(Ageing::ResultCell::ofText(QStringLiteral("F%1").arg(s)),
+                                 Ageing::ResultCell::ofText(u"N"),
+                                 Ageing::ResultCell::ofText(QStringLiteral("FT/1/%1").arg(d)), {},
+                                 {}, amounts);
+                rows.finish();
+                return true;
+            }};
         QVERIFY_THROWS_EXCEPTION(
-            AppError, PdfReportWriter::write(
-                          job, ReportPrint::settings(false, request.referenceDate), path));
+            AppError,
+            PdfReportWriter::write(job, ReportPrint::settings(false, request.referenceDate), path));
         QCOMPARE(runs, 2);
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
