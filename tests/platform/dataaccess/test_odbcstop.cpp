@@ -9,6 +9,7 @@
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/embeddeddatabase.h"
+#include "support/sqliteodbc.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,12 +43,6 @@ const SqlText ManyRows(QStringLiteral(
     "with recursive n(i) as (select 0 union all select i + 1 from n where i < 199999) "
     "select i, 'linha ' || i from n"));
 
-bool haveDriver()
-{
-    QFile ini(QStringLiteral("/etc/odbcinst.ini"));
-    return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[SQLite3]");
-}
-
 } // namespace
 
 class TestOdbcStop : public QObject
@@ -60,24 +55,10 @@ class TestOdbcStop : public QObject
 private slots:
     void initTestCase()
     {
-        if (!haveDriver())
+        if (!SqliteOdbc::haveDriver())
             QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed.");
         QVERIFY(m_dir.isValid());
-        // The program braces every connection value; this driver keeps the
-        // braces as part of the file name, which is therefore "{odbc.sqlite}"
-        // in the working folder.
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-        EmbeddedDatabase::runScript(m_dir.filePath(QStringLiteral("{odbc.sqlite}")),
-                                    "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (7);");
-        qputenv("TOVALUNE_ODBC_DRIVER", "SQLite3");
-        StringLigacao s;
-        s.setProvider(QStringLiteral("MSDataShape"));
-        s.setNumericOption(1);
-        s.setPart(1, QStringLiteral("sqlserver"));
-        s.setPart(2, QStringLiteral("(local)"));
-        s.setPart(3, QStringLiteral("odbc.sqlite"));
-        s.setPart(4, QString());
-        m_bd.Ligar(s.connectionString());
+        SqliteOdbc::connect(m_bd, m_dir.path());
         QCOMPARE(m_bd.engine(), QStringLiteral("sqlserver"));
     }
 
@@ -109,10 +90,6 @@ private slots:
     // while it runs, and its cancel call reaches the driver.
     void stopDuringExecution()
     {
-        // Minutes of work before its one row.
-        const SqlText slow(
-            QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n "
-                           "where i < 2000000000) select count(*) from n"));
         class StopAfter final : public QueryMonitor
         {
         public:
@@ -131,7 +108,7 @@ private slots:
         } monitor;
         m_bd.setQueryMonitor(&monitor);
         try {
-            m_bd.AbrirRecordset(slow);
+            m_bd.AbrirRecordset(SqliteOdbc::SlowStatement);
             QFAIL("the statement was not stopped");
         } catch (const AppError& e) {
             QCOMPARE(e.number(), int(AppError::Cancelled));
