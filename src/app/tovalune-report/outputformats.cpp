@@ -1,6 +1,7 @@
 #include "app/tovalune-report/outputformats.h"
 
 #include "app/tovalune-report/csvwriter.h"
+#include "app/tovalune-report/pdfreportwriter.h"
 #include "app/tovalune-report/rowlimitsink.h"
 #include "app/tovalune-report/xlsxreportwriter.h"
 #include "platform/dataaccess/apperror.h"
@@ -52,15 +53,22 @@ void setUpResultGrid(GridModel& grid, std::shared_ptr<Recordset> result, bool de
     Ageing::setUpResultColumns(grid, detail);
 }
 
-// The pages the print preview shows, written to a PDF file.
+// The pages the print preview shows, written to a PDF file as the rows
+// arrive; from the held result when the groups come out of the grid's order.
 bool writePdfFile(const ReportJob& job, const QString& path)
 {
+    const GridPrintSettings settings =
+        ReportPrint::settings(!job.detail, job.request.referenceDate);
+    try {
+        return PdfReportWriter::write(job, settings, path);
+    } catch (const PdfReportWriter::GroupOrderBroken&) {
+    }
     auto result = heldResult(job);
     if (!result)
         return false;
     GridModel grid;
     setUpResultGrid(grid, std::move(result), job.detail);
-    writeGridPdf(grid, ReportPrint::settings(!job.detail, job.request.referenceDate), path);
+    writeGridPdf(grid, settings, path);
     return true;
 }
 
