@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#ifdef TOVALUNE_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 namespace ChartFile {
 
@@ -55,7 +57,11 @@ void paintInto(QPaintDevice& device, const Ageing::AgeingChartData& data)
 
 QStringList extensions()
 {
+#ifdef TOVALUNE_HAVE_SVG
     return {Png, Svg};
+#else
+    return {Png};
+#endif
 }
 
 bool isChartPath(const QString& path)
@@ -80,6 +86,7 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw MessageText::fileError(WriteAction, file);
+#ifdef TOVALUNE_HAVE_SVG
     if (path.endsWith(Svg, Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -88,7 +95,9 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
         svg.setTitle(data.title().section(QStringLiteral("\r\n"), 0, 0));
         svg.setDescription(data.title().split(QStringLiteral("\r\n")).join(u'\n'));
         paintInto(svg, data);
-    } else {
+    } else
+#endif
+    {
         QImage image(PictureSize, QImage::Format_RGB32);
         image.fill(Qt::white);
         paintInto(image, data);

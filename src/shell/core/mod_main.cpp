@@ -34,6 +34,14 @@ QString deriveConfigFile(const QString& commandLineText, const QString& baseFold
     return settingsFolder + sep + commandLineText;
 }
 
+void makeUserSettingsFolder()
+{
+#ifdef Q_OS_WIN
+    const PastasSistema folders;
+    QDir().mkpath(folders.baseFolder() + QDir::separator() + SettingsSubfolder);
+#endif
+}
+
 QString programFolder()
 {
     QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());

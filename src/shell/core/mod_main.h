@@ -25,6 +25,11 @@ QString commandLineText(const QStringList& arguments);
 QString deriveConfigFile(const QString& commandLineText, const QString& baseFolder,
                          const QString& programFolder, const SistemaFicheiros& files);
 
+// Makes the per-user settings folder (baseFolder/Velkor) on Windows, where no
+// launcher does it as on Linux; without it the settings stay in the program's
+// folder, so a failure here is no error.
+void makeUserSettingsFolder();
+
 // The folder of the executable, native separators, no trailing one.
 QString programFolder();
 
