@@ -25,7 +25,7 @@ if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 windows_packages="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
  binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev wine wine64 nsis
  dpkg-dev tcl xvfb xauth cmake ninja-build qt6-base-dev qt6-base-dev-tools
- qt6-translations-l10n icoutils imagemagick"
+ qt6-translations-l10n fonts-wine fonts-dejavu-core"
 
 apt_install() {
     export DEBIAN_FRONTEND=noninteractive
@@ -222,8 +222,7 @@ done
 # Qt looks for its plugins and translations beside the programs.
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' > "$dist/qt.conf"
 # Every DLL the programs and plugins load, found where the cross build put them.
-dll_dirs=("$prefix/bin" "/usr/lib/gcc/$triplet/$($cc -dumpversion)-posix" \
-          "/usr/lib/gcc/$triplet/$($cc -dumpversion | cut -d. -f1)-posix" "/usr/$triplet/lib")
+dll_dirs=("$prefix/bin" "$(dirname "$($cc -print-libgcc-file-name)")" "/usr/$triplet/lib")
 copy_dlls() {
     local file dll dir
     for file in "$@"; do

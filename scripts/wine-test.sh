@@ -1,0 +1,49 @@
+#!/bin/sh
+# Runs one Windows test program under Wine, as ctest's emulator of the Windows
+# build. Each run gets a Wine prefix of its own, hard-linked from a template
+# made once: runs on one prefix in parallel hang. Wine hides QT_* variables
+# from Windows programs; it passes WINEQT_* as QT_*.
+#   wine-test.sh --template DIR   makes the template prefix
+#   wine-test.sh PROGRAM ARGS...  runs PROGRAM (TOVALUNE_WINE_TEMPLATE names
+#                                 the template, TOVALUNE_WINE_TIMEOUT its time)
+set -eu
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [ "${1:-}" = --template ]; then
+    template=$2
+    rm -rf "$template"
+    WINEPREFIX=$template wine wineboot -i >/dev/null 2>&1 || true
+    # The fonts the program names are not Wine's: drawn as Linux draws them.
+    reg=$(mktemp)
+    {
+        printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+        for font in Verdana Arial "MS Sans Serif" Tahoma; do
+            printf '"%s"="DejaVu Sans"\r\n' "$font"
+        done
+    } >"$reg"
+    WINEPREFIX=$template wine regedit /S "$(winepath -w "$reg" 2>/dev/null || echo "$reg")" \
+        >/dev/null 2>&1 || true
+    WINEPREFIX=$template wineserver -w
+    rm -f "$reg"
+    exit 0
+fi
+
+template=${TOVALUNE_WINE_TEMPLATE:?TOVALUNE_WINE_TEMPLATE names the template prefix}
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tovalune-wine.XXXXXX")
+cleanup() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+}
+trap cleanup EXIT INT TERM
+cp -al "$template/." "$prefix/"
+# Wine rewrites these in place: each run gets copies of its own.
+for file in "$prefix"/*.reg; do
+    cp --remove-destination "$template/$(basename "$file")" "$file"
+done
+export WINEPREFIX=$prefix
+for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+    eval "export WINE$name=\"\$$name\""
+done
+status=0
+timeout -k 10 "${TOVALUNE_WINE_TIMEOUT:-600}" wine "$@" || status=$?
+exit "$status"
