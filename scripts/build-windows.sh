@@ -11,6 +11,7 @@
 #   TOVALUNE_SKIP_PACKAGES=1  do not call apt-get install
 #   TOVALUNE_JOBS=N           parallel jobs (default: all cores)
 #   TOVALUNE_WINDOWS_BUILD=D  build folder (default build-windows)
+#   TOVALUNE_WINDOWS_TESTS=ON also builds the tests (scripts/test-windows.sh runs them)
 # Prints the prefix of the cached toolkit on its last line with --deps-only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -198,7 +199,8 @@ say "Tovalune $version for Windows"
 cmake -S "$root" -B "$build/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVALUNE_MINGW_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DTOVALUNE_BUILD_BENCH=OFF -DTOVALUNE_BUILD_TESTS="${TOVALUNE_WINDOWS_TESTS:-OFF}" >/dev/null
+    -DTOVALUNE_BUILD_BENCH=OFF -DTOVALUNE_BUILD_TESTS="${TOVALUNE_WINDOWS_TESTS:-OFF}" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-test.sh" >/dev/null
 cmake --build "$build/build" -j "$jobs"
 
 say "dist folder"

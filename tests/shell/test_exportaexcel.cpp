@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -259,9 +261,12 @@ void TestExportaExcel::failureShowsOneMessage_data()
         << "ficheiro/saida.xlsx" << false << int(AppError::FileError);
     QTest::newRow("path is a folder") << "pasta" << false << int(AppError::FileError);
     QTest::newRow("grid fails while read") << "anterior.xls" << true << 3021;
+#ifdef Q_OS_UNIX
+    // Windows has no read-only folders: the attribute does not stop writing.
     if (geteuid() != 0)
         QTest::newRow("read-only folder")
             << "protegida/saida.xls" << false << int(AppError::FileError);
+#endif
 }
 
 void TestExportaExcel::failureShowsOneMessage()
