@@ -49,6 +49,10 @@ for case in "summary:--resumo" "detail:--detalhe" "filtered:--detalhe --de F0002
     cmp "$work/$name.linux.csv" "$work/$name.windows.csv" || fail "$name: the CSV differ"
 done
 
+# The program makes the per-user settings folder, as the Linux launchers do.
+ls -d "$work"/prefix/drive_c/users/*/AppData/Local/Velkor > /dev/null 2>&1 ||
+    fail "%LOCALAPPDATA%\\Velkor was not made"
+
 for ext in xls xlsx pdf; do
     linux --saida "$work/report.linux.$ext" || fail "$ext: the Linux tool failed"
     windows --saida "$(winpath "$work/report.windows.$ext")" || fail "$ext: the Windows tool failed"
