@@ -186,6 +186,8 @@ if [ -f "$prefix/.complete" ]; then
     say "toolkit cached in $prefix"
 else
     build_deps
+    # The intermediate builds are not needed again: only the result is kept.
+    rm -rf "$work"
     say "toolkit built in $prefix"
 fi
 if [ "${1:-}" = --deps-only ]; then
