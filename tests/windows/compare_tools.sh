@@ -67,6 +67,13 @@ pdffonts "$work/report.windows.pdf" | awk 'NR > 2 && $(NF-4) != "yes" { bad = 1 
 pdftotext "$work/report.windows.pdf" - | grep -q "Idade Saldos - Fornecedores" ||
     fail "the PDF's title cannot be read"
 
+# A Portuguese user's regional settings: dd/MM/yyyy and "1 234,56" on the page.
+LC_ALL=pt_PT.UTF-8 LANG=pt_PT.UTF-8 windows --saida "$(winpath "$work/pt.pdf")" ||
+    fail "the Portuguese PDF failed"
+pdftotext -layout "$work/pt.pdf" - > "$work/pt.txt"
+grep -q "Data Referência - 31/01/2024" "$work/pt.txt" || fail "the date is not dd/MM/yyyy"
+grep -qE '[0-9] [0-9]{3},[0-9]{2}' "$work/pt.txt" || fail "amounts are not written 1 234,56"
+
 # Without QtSvg an .svg chart is a usage error naming the formats that work.
 status=0
 windows --grafico "$(winpath "$work/chart.svg")" > /dev/null 2> "$work/svg.err" || status=$?
