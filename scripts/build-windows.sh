@@ -190,6 +190,14 @@ else
     rm -rf "$work"
     say "toolkit built in $prefix"
 fi
+# The toolkit's Portuguese texts: Debian's .qm files, the same on every
+# platform (qt6-translations-l10n), where the Windows Qt looks for them.
+mkdir -p "$prefix/translations"
+for qm in qt_pt_PT qtbase_pt_PT qt_pt_BR qtbase_pt_BR qt_pt; do
+    if [ -f "/usr/share/qt6/translations/$qm.qm" ]; then
+        cp "/usr/share/qt6/translations/$qm.qm" "$prefix/translations/"
+    fi
+done
 if [ "${1:-}" = --deps-only ]; then
     echo "$prefix"
     exit 0
@@ -218,11 +226,7 @@ for plugin in platforms/qwindows platforms/qminimal platforms/qoffscreen \
     cp "$prefix/plugins/$plugin.dll" "$dist/$plugin.dll"
 done
 mkdir -p "$dist/translations"
-for qm in qt_pt_PT qtbase_pt_PT qt_pt_BR qtbase_pt_BR qt_pt; do
-    if [ -f "/usr/share/qt6/translations/$qm.qm" ]; then
-        cp "/usr/share/qt6/translations/$qm.qm" "$dist/translations/"
-    fi
-done
+cp "$prefix"/translations/*.qm "$dist/translations/"
 # Qt looks for its plugins and translations beside the programs.
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' > "$dist/qt.conf"
 # Every DLL the programs and plugins load, found where the cross build put them.
