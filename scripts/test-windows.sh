@@ -28,5 +28,5 @@ xvfb-run -a ctest --test-dir "$build/build" --output-on-failure -j "$jobs" --tim
     ${pending:+-E "$pending"}
 
 echo "== the installed Windows tool against the Linux tool"
-"$root/tests/windows/compare_tools.sh" "$linux_build/bin" \
+xvfb-run -a "$root/tests/windows/compare_tools.sh" "$linux_build/bin" \
     "$(ls "$build"/Tovalune-*-win64-setup.exe | head -1)"

@@ -85,6 +85,15 @@ fi
 windows --grafico "$(winpath "$work/chart.png")" > /dev/null || fail "the .png chart failed"
 [ "$(head -c 4 "$work/chart.png" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "chart.png is no PNG"
 
+# The window program starts, completes its configuration with the
+# demonstration database and saves a picture of its main window.
+TOVALUNE_EMBEDDED=1 TOVALUNE_SCREENSHOT="$(winpath "$work/main.png")" \
+    "$wine_run" 'C:\Tovalune\tovalune.exe' > /dev/null 2>&1 || fail "tovalune.exe failed"
+[ "$(head -c 4 "$work/main.png" 2>/dev/null | od -An -c | tr -d ' ')" = '211PNG' ] ||
+    fail "tovalune.exe saved no picture"
+grep -qs 'Engine=sqlite' "$work"/prefix/drive_c/users/*/AppData/Local/Velkor/Tovalune.qor ||
+    fail "tovalune.exe wrote no configuration in %LOCALAPPDATA%\\Velkor"
+
 "$wine_run" 'C:\Tovalune\uninstall.exe' /S || fail "the uninstaller failed"
 # The uninstaller copies itself away and finishes from there.
 for _ in 1 2 3 4 5 6 7 8 9 10; do
