@@ -24,7 +24,7 @@ pending=$(awk '!/^#/ && NF { printf "%s%s", sep, "^" $1 "$"; sep = "|" }' \
     "$root/tests/windows/pending.txt")
 echo "== Windows tests under Wine (left out: see tests/windows/pending.txt)"
 # A display for what needs one; every test has a prefix and a time limit.
-xvfb-run -a ctest --test-dir "$build/build" --output-on-failure -j "$jobs" --timeout 300 \
+TOVALUNE_WINE_QTEST=1 xvfb-run -a ctest --test-dir "$build/build" --output-on-failure -j "$jobs" --timeout 300 \
     ${pending:+-E "$pending"}
 
 echo "== the installed Windows tool against the Linux tool"

@@ -6,7 +6,8 @@
 #   wine-test.sh --template DIR   makes the template prefix
 #   wine-test.sh PROGRAM ARGS...  runs PROGRAM (TOVALUNE_WINE_TEMPLATE names
 #                                 the template, TOVALUNE_WINE_TIMEOUT its time;
-#                                 TOVALUNE_WINE_KEEP a prefix kept across runs)
+#                                 TOVALUNE_WINE_KEEP a prefix kept across runs,
+#                                 TOVALUNE_WINE_QTEST=1 for a QtTest program)
 set -eu
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
@@ -66,5 +67,14 @@ for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
     eval "export WINE$name=\"\$$name\""
 done
 status=0
-timeout -k 10 "${TOVALUNE_WINE_TIMEOUT:-600}" wine "$@" || status=$?
+if [ "${TOVALUNE_WINE_QTEST:-0}" = 1 ]; then
+    # A test's own report does not reach a pipe from inside Wine: it is
+    # written to a file and shown from there.
+    log=$prefix/qtest.txt
+    timeout -k 10 "${TOVALUNE_WINE_TIMEOUT:-600}" wine "$@" -o "$(echo "Z:$log" | sed 's|/|\\|g'),txt" ||
+        status=$?
+    cat "$log" 2>/dev/null || true
+else
+    timeout -k 10 "${TOVALUNE_WINE_TIMEOUT:-600}" wine "$@" || status=$?
+fi
 exit "$status"
