@@ -2,6 +2,8 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/outputfile.h"
+#include "platform/dataaccess/plainfile.h"
 #include "report/core/ageingchart.h"
 #include "report/core/ageingchartpainter.h"
 
@@ -9,9 +11,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include "platform/dataaccess/outputfile.h"
-#include "platform/dataaccess/plainfile.h"
+#ifdef TOVALUNE_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 namespace ChartFile {
 
@@ -56,7 +58,11 @@ void paintInto(QPaintDevice& device, const Ageing::AgeingChartData& data)
 
 QStringList extensions()
 {
+#ifdef TOVALUNE_HAVE_SVG
     return {Png, Svg};
+#else
+    return {Png};
+#endif
 }
 
 bool isChartPath(const QString& path)
@@ -81,6 +87,7 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
     // The new file is written beside the old one and renamed over it on commit.
     OutputFile file(path);
     file.open();
+#ifdef TOVALUNE_HAVE_SVG
     if (path.endsWith(Svg, Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -89,7 +96,9 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
         svg.setTitle(data.title().section(QStringLiteral("\r\n"), 0, 0));
         svg.setDescription(data.title().split(QStringLiteral("\r\n")).join(u'\n'));
         paintInto(svg, data);
-    } else {
+    } else
+#endif
+    {
         QImage image(PictureSize, QImage::Format_RGB32);
         image.fill(Qt::white);
         paintInto(image, data);
