@@ -8,7 +8,8 @@ function(tovalune_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TOVALUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TOVALUNE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    TOVALUNE_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    TOVALUNE_EXE_SUFFIX="${CMAKE_EXECUTABLE_SUFFIX}")
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

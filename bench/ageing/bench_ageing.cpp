@@ -1,5 +1,5 @@
 // bench_ageing [--linhas 100000,1000000,5000000] [--fornecedores 20000]
-//              [--pasta DIR] [--repeticoes 3] [--trabalhadores 1,2,4]
+//              [--pasta DIR] [--repeticoes 3] [--trabalhadores 1,2,4] [--pdf]
 //
 // For every size, on a generated database (built in DIR, or reused):
 //
@@ -19,6 +19,9 @@
 //   The times are the medians of the repetitions; the ratios are program /
 //   bare scan and program / SQL pass.
 // - Peak memory of each process (its maximum resident set).
+// - With --pdf, the detail written as .pdf against the same detail as .csv,
+//   run after run (the scan's default workers): the times, their ratio and
+//   the PDF's peak memory.
 // - Where the one-worker program's time goes, in process: the engine
 //   stepping the scan's statements, reading their values, the row loop, the
 //   CSV output.
@@ -486,6 +489,30 @@ int main(int argc, char** argv)
                 QFile::remove(ours);
                 QFile::remove(bare);
                 QFile::remove(theirs);
+            }
+            if (args.contains(QStringLiteral("--pdf"))) {
+                const QString csv = folder.filePath(QStringLiteral("bench_detalhe.csv"));
+                const QString pdf = folder.filePath(QStringLiteral("bench_detalhe.pdf"));
+                std::vector<double> csv_s, pdf_s;
+                double pdfPeak = 0;
+                for (int i = 0; i < repetitions; ++i) {
+                    for (const QString& out : {csv, pdf}) {
+                        const ChildRun p =
+                            spawn({program, QStringLiteral("--config"), config,
+                                   QStringLiteral("--data"), ReferenceDate.toString(Qt::ISODate),
+                                   QStringLiteral("--detalhe"), QStringLiteral("--saida"), out});
+                        (out == pdf ? pdf_s : csv_s).push_back(p.seconds);
+                        if (out == pdf)
+                            pdfPeak = std::max(pdfPeak, p.peakMb);
+                    }
+                }
+                const double c = median(csv_s), d = median(pdf_s);
+                std::printf("  detalhe .pdf %8.3fs, .csv %8.3fs, razão %6.2fx, pico %7.1f MB, "
+                            "%.1f MB\n",
+                            d, c, d / c, pdfPeak, QFileInfo(pdf).size() / 1048576.0);
+                std::fflush(stdout);
+                QFile::remove(csv);
+                QFile::remove(pdf);
             }
         }
         return 0;

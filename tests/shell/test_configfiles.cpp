@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString Report = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
-const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune");
+const QString Report = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report" TOVALUNE_EXE_SUFFIX);
+const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune" TOVALUNE_EXE_SUFFIX);
 
 // The INI example of the README, as a user would copy it.
 QByteArray readmeExample()

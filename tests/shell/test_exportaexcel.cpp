@@ -24,10 +24,10 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
-#include <unistd.h>
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -310,9 +310,12 @@ void TestExportaExcel::failureShowsOneMessage_data()
         << "ficheiro/saida.xlsx" << false << int(AppError::FileError);
     QTest::newRow("path is a folder") << "pasta" << false << int(AppError::FileError);
     QTest::newRow("grid fails while read") << "anterior.xls" << true << 3021;
+#ifdef Q_OS_UNIX
+    // Windows has no read-only folders: the attribute does not stop writing.
     if (geteuid() != 0)
         QTest::newRow("read-only folder")
             << "protegida/saida.xls" << false << int(AppError::FileError);
+#endif
 }
 
 void TestExportaExcel::failureShowsOneMessage()

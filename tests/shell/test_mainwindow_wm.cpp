@@ -83,7 +83,7 @@ TestMainWindowWm::Run TestMainWindowWm::run(const std::function<void(qulonglong)
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune"));
+    program.start(QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune" TOVALUNE_EXE_SUFFIX));
     if (!program.waitForStarted(10000))
         return result;
     const qulonglong window = m_x->windowOf(program.processId());

@@ -55,7 +55,7 @@ int TestProgram::run(const QStringList& args, QByteArray* err)
 {
     QProcess p;
     p.setProcessEnvironment(environment());
-    p.start(QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune"), args);
+    p.start(QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune" TOVALUNE_EXE_SUFFIX), args);
     if (!p.waitForFinished(60000)) {
         p.kill();
         return -1;
@@ -72,7 +72,7 @@ void TestProgram::freshStart()
     QProcess p;
     env.insert("TOVALUNE_SCREENSHOT", picture);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune"));
+    p.start(QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune" TOVALUNE_EXE_SUFFIX));
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
 

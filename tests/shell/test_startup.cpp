@@ -224,7 +224,7 @@ void TestStartup::completion()
         QCOMPARE(error, QString());
         QVERIFY(bd->isOpen());
     } else {
-        QCOMPARE(error, QStringLiteral("O ficheiro de configuração \"%1\" ").arg(file) + outcome);
+        QCOMPARE(error, QStringLiteral("O ficheiro de configuração \"%1\" ").arg(QDir::toNativeSeparators(file)) + outcome);
     }
     if (outcome == "completes") {
         QCOMPARE(catalogue,

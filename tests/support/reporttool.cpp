@@ -9,7 +9,7 @@ namespace ReportTool {
 
 QString program()
 {
-    return QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
+    return QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report" TOVALUNE_EXE_SUFFIX);
 }
 
 Run run(const QString& folder, const QStringList& arguments, const QString& configHome)

@@ -1,5 +1,6 @@
 #include "app/tovalune/reportwindow.h"
 #include "platform/locale/programlocale.h"
+#include "shell/core/mod_main.h"
 #include "shell/ui/startup.h"
 
 #include <QApplication>
@@ -31,6 +32,16 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationName(QStringLiteral("Tovalune"));
     QApplication::setApplicationVersion(QStringLiteral(TOVALUNE_VERSION));
+    makeUserSettingsFolder();
+#ifdef Q_OS_WIN
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 256})
+        icon.addFile(QStringLiteral(":/icons/tovalune-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+#else
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovalune.svg")));
-    return runProgram(app, [](frmMain& window) { window.setReportWindowOpener(openReportWindow); });
+#endif
+    return runProgram(app, [](frmMain& window) {
+        window.setReportWindowOpener(openReportWindow);
+    });
 }

@@ -19,7 +19,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -313,7 +317,7 @@ qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     m_rowsRead = 0;
     m_stopped = false;
-    if (!query.exec(sql.render(dialect())))
+    if (!execute(query, sql.render(dialect())))
         throwStatementError(fromSqlError(query.lastError(), m_engine == QLatin1String("sqlite")));
 
     const QSqlRecord record = query.record();
@@ -356,18 +360,76 @@ qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
     return rows;
 }
 
+namespace {
+
+// The ODBC statement handle behind a query, or null.
+SQLHANDLE statementHandle(const QSqlQuery& query)
+{
+    if (!query.result())
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<void*>())
+        return nullptr;
+    return *static_cast<SQLHANDLE const*>(handle.constData());
+}
+
+} // namespace
+
+bool BaseDados::execute(QSqlQuery& query, const QString& text)
+{
+    if (m_engine != QLatin1String("sqlserver") || !m_monitor)
+        return query.exec(text);
+    // Prepared first, so that the statement's handle is known before it runs.
+    if (!query.prepare(text))
+        return false;
+    const SQLHANDLE statement = statementHandle(query);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool ok = false;
+    std::thread worker([&] {
+        const bool result = query.exec();
+        const std::lock_guard lock(mutex);
+        ok = result;
+        done = true;
+        finished.notify_one();
+    });
+    bool cancelled = false;
+    auto cancel = [&] {
+        if (!cancelled && statement)
+            SQLCancel(statement);
+        cancelled = true;
+    };
+    try {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
+            lock.unlock();
+            if (!cancelled && !m_monitor->progress(0))
+                cancel();
+            lock.lock();
+        }
+    } catch (...) {
+        cancel();
+        worker.join();
+        query.finish();
+        throw;
+    }
+    worker.join();
+    if (cancelled) {
+        query.finish();
+        throw cancelledError();
+    }
+    return ok;
+}
+
 // Stops a statement between two rows. On ODBC the driver is told through the
 // statement's cancel call, so that a server still sending rows stops; the
 // cursor is then closed.
 void BaseDados::cancelFetch(QSqlQuery& query)
 {
-    if (m_engine == QLatin1String("sqlserver") && query.result()) {
-        const QVariant handle = query.result()->handle();
-        if (handle.isValid() && handle.metaType() == QMetaType::fromType<void*>()) {
-            SQLHANDLE statement = *static_cast<SQLHANDLE const*>(handle.constData());
-            if (statement)
-                SQLCancel(statement);
-        }
+    if (m_engine == QLatin1String("sqlserver")) {
+        if (const SQLHANDLE statement = statementHandle(query))
+            SQLCancel(statement);
     }
     query.finish();
     throw cancelledError();

@@ -91,6 +91,10 @@ public:
 private:
     friend class SqliteQuery;
     Recordset run(const SqlText& sql);
+    // Runs the statement. On ODBC with a monitor it executes on a thread of its
+    // own while this one goes on asking the monitor, so that a statement the
+    // server has not answered yet is stopped by its cancel call (Cancelled).
+    bool execute(QSqlQuery& query, const QString& text);
     [[noreturn]] void cancelFetch(QSqlQuery& query);
     void registerSqliteFunctions();
     void installProgressHandler();

@@ -113,6 +113,16 @@ int lastSystemError()
 #endif
 }
 
+// The system's own wording of an error, as one clause of ours. Windows ends
+// its messages with ". " and a line end, and ours adds the full stop itself.
+Reason systemWording(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u'.'))
+        --end;
+    return {Reason::Other, QStringLiteral("erro do sistema: %1").arg(text.left(end))};
+}
+
 } // namespace
 
 QString value(QStringView text)
@@ -172,7 +182,7 @@ Reason systemReason(int code)
     for (qsizetype i = 0; i < count; ++i)
         if (table[i].code == code)
             return reasonFor(table[i].cause);
-    return {Reason::Other, QStringLiteral("erro do sistema: %1").arg(qt_error_string(code))};
+    return systemWording(qt_error_string(code));
 }
 
 Reason lastSystemReason()
@@ -195,7 +205,7 @@ Reason fileReason(const QFileDevice& file)
         const bool unknown = qtText == QLatin1String("Unknown error") ||
                              qtText == QCoreApplication::translate("QIODevice", "Unknown error");
         if (!qtText.isEmpty() && !unknown)
-            return {Reason::Other, QStringLiteral("erro do sistema: %1").arg(qtText)};
+            return systemWording(qtText);
     }
     // Qt sometimes reports a failed write without a reason; the system has one.
     return systemReason(saved);

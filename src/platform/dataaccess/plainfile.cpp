@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include "platform/dataaccess/plainfile_windows.h"
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -64,6 +68,8 @@ Kind kindOf(const QString& path, bool followLinks)
     if (rc != 0)
         return Kind::Missing;
     return kindOfMode(st.st_mode);
+#elif defined(Q_OS_WIN)
+    return windowsKindOf(path, followLinks);
 #else
     const QFileInfo info(path);
     if (!followLinks && info.isSymLink())

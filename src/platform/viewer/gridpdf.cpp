@@ -5,8 +5,6 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include "platform/dataaccess/outputfile.h"
 
 namespace {
 
@@ -46,20 +44,45 @@ void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fro
     painter.end();
 }
 
+PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path)
+    : m_layout(layout), m_file(path)
+{
+    m_file.open();
+    m_writer.emplace(&m_file);
+    m_writer->setPageLayout(layout.settings().pageLayout());
+    m_writer->setCreator(QStringLiteral("Tovalune"));
+    const QStringList title = layout.headerLines();
+    if (!title.isEmpty())
+        m_writer->setTitle(title.first().trimmed());
+    if (!m_painter.begin(&*m_writer))
+        throw AppError(AppError::FileError,
+                       QStringLiteral("Não foi possível iniciar a impressão."));
+    m_paper = paperOnDevice(*m_writer);
+}
+
+void PdfPageWriter::paintPage(int page)
+{
+    if (m_painted)
+        m_writer->newPage();
+    m_layout.paintPage(m_painter, page, m_paper);
+    m_painted = true;
+}
+
+void PdfPageWriter::commit()
+{
+    const bool painted = m_painter.end();
+    m_writer.reset();
+    if (!painted && !m_file.failed())
+        throw AppError(AppError::FileError, QStringLiteral("Não foi possível terminar o PDF."));
+    m_file.commit();
+}
+
 void writePdf(const GridPageLayout& layout, const QString& path)
 {
-    OutputFile file(path);
-    file.open();
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(layout.settings().pageLayout());
-        writer.setCreator(QStringLiteral("Tovalune"));
-        const QStringList title = layout.headerLines();
-        if (!title.isEmpty())
-            writer.setTitle(title.first().trimmed());
-        paintPages(layout, writer);
-    }
-    file.commit();
+    PdfPageWriter writer(layout, path);
+    for (int page = 0; page < layout.pageCount(); ++page)
+        writer.paintPage(page);
+    writer.commit();
 }
 
 void writeGridPdf(const GridContent& content, const GridPrintSettings& settings,

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/dataaccess/outputfile.h"
 #include "platform/viewer/gridpagelayout.h"
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -12,6 +16,26 @@ class QPagedPaintDevice;
 // An empty range paints nothing. Throws AppError when painting cannot start.
 void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fromPage = 0,
                 int toPage = -1);
+
+// A PDF file of the layout's pages, written one page at a time in the order
+// given, so that a layout whose rows arrive as they are read can write a page
+// as soon as its rows are in. The file is replaced only by commit(); without
+// it, an older file stays. Throws AppError on failure.
+class PdfPageWriter
+{
+public:
+    PdfPageWriter(const GridPageLayout& layout, const QString& path);
+    void paintPage(int page);
+    void commit();
+
+private:
+    const GridPageLayout& m_layout;
+    OutputFile m_file;
+    std::optional<QPdfWriter> m_writer;
+    QPainter m_painter;
+    QRectF m_paper;
+    bool m_painted = false;
+};
 
 // Writes every page of the layout to a PDF file. The file is replaced only when
 // the whole document has been written, so a failed write keeps an older file.

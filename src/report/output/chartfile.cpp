@@ -2,6 +2,8 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/outputfile.h"
+#include "platform/dataaccess/plainfile.h"
 #include "report/chart/ageingchart.h"
 #include "report/chart/ageingchartpainter.h"
 #include "report/model/reporttitle.h"
@@ -10,9 +12,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include "platform/dataaccess/outputfile.h"
-#include "platform/dataaccess/plainfile.h"
+#ifdef TOVALUNE_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 namespace ChartFile {
 
@@ -57,7 +59,11 @@ void paintInto(QPaintDevice& device, const Ageing::AgeingChartData& data)
 
 QStringList extensions()
 {
+#ifdef TOVALUNE_HAVE_SVG
     return {Png, Svg};
+#else
+    return {Png};
+#endif
 }
 
 bool isChartPath(const QString& path)
@@ -82,6 +88,7 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
     // The new file is written beside the old one and renamed over it on commit.
     OutputFile file(path);
     file.open();
+#ifdef TOVALUNE_HAVE_SVG
     if (path.endsWith(Svg, Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -91,7 +98,9 @@ void write(const Ageing::AgeingChartData& data, const QString& path)
         svg.setTitle(lines.value(0));
         svg.setDescription(lines.join(u'\n'));
         paintInto(svg, data);
-    } else {
+    } else
+#endif
+    {
         QImage image(PictureSize, QImage::Format_RGB32);
         image.fill(Qt::white);
         paintInto(image, data);

@@ -15,6 +15,7 @@
 #include "report/model/ageingresult.h"
 #include "report/output/chartsheet.h"
 #include "report/output/csvwriter.h"
+#include "report/output/pdfreportwriter.h"
 #include "report/output/reportprint.h"
 #include "report/output/resultgridlayout.h"
 #include "report/output/rowlimitsink.h"
@@ -47,15 +48,22 @@ void setUpResultGrid(GridModel& grid, std::shared_ptr<Recordset> result, bool de
     Ageing::setUpResultColumns(grid, detail);
 }
 
-// The pages the print preview shows, written to a PDF file.
+// The pages the print preview shows, written to a PDF file as the rows
+// arrive; from the held result when the groups come out of the grid's order.
 std::optional<Ageing::ReportTotals> writePdfFile(const ReportJob& job, const QString& path)
 {
+    const GridPrintSettings settings =
+        ReportPrint::settings(!job.detail, job.request.referenceDate);
+    try {
+        return PdfReportWriter::write(job, settings, path);
+    } catch (const PdfReportWriter::GroupOrderBroken&) {
+    }
     Ageing::HeldResult result = Ageing::holdRows(job.detail, job.run);
     if (!result.rows)
         return std::nullopt;
     GridModel grid;
     setUpResultGrid(grid, std::move(result.rows), job.detail);
-    writeGridPdf(grid, ReportPrint::settings(!job.detail, job.request.referenceDate), path);
+    writeGridPdf(grid, settings, path);
     return result.totals;
 }
 

@@ -1,5 +1,6 @@
 #include "report/output/xlsxreportwriter.h"
 
+#include "report/output/resultcells.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridmodel.h"
@@ -8,36 +9,8 @@
 #include "report/rows/ageingrows.h"
 #include "report/output/resultgridlayout.h"
 
-namespace {
-
-// The visible columns of the result grid as the report window lays it out.
-QList<GridColumn> resultColumns(bool detail)
-{
-    GridModel grid;
-    Ageing::setUpResultColumns(grid, detail);
-    return grid.visibleColumns();
-}
-
-QVariant valueOf(const Ageing::ResultCell& cell)
-{
-    using Kind = Ageing::ResultCell::Kind;
-    switch (cell.kind) {
-    case Kind::Text:
-        return cell.text.toString();
-    case Kind::Amount:
-        return QVariant::fromValue(cell.amount);
-    case Kind::Date:
-        return QDateTime::fromMSecsSinceEpoch(cell.msecs, Qt::UTC);
-    case Kind::Null:
-        break;
-    }
-    return {};
-}
-
-} // namespace
-
 XlsxReportWriter::XlsxReportWriter(SheetSink& sheet, bool detail)
-    : m_sheet(sheet), m_detail(detail), m_writer(resultColumns(detail), sheet)
+    : m_sheet(sheet), m_detail(detail), m_writer(ResultCells::gridColumns(detail), sheet)
 {
     const Recordset layout = Ageing::resultLayout(detail);
     for (const GridColumn& column : m_writer.columns())
@@ -101,7 +74,7 @@ void XlsxReportWriter::write(std::span<const Ageing::ResultCell> cells)
     if (m_held)
         throw GroupOrderBroken{};
     for (size_t c = 0; c < m_fieldOfColumn.size(); ++c)
-        m_values[c] = valueOf(cells[size_t(m_fieldOfColumn[c])]);
+        m_values[c] = ResultCells::value(cells[size_t(m_fieldOfColumn[c])]);
     if (m_groupField >= 0) {
         const QString group = cells[size_t(m_groupField)].text.toString();
         if (!m_inGroup || group != m_group) {

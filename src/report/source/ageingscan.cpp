@@ -916,7 +916,14 @@ bool scanInParts(BaseDados& bd, const AgeingRequest& request, Rows& rows,
                  const ScanOptions& options)
 {
     constexpr bool detail = std::is_same_v<Rows, DetailRows>;
+#ifdef Q_OS_WIN
+    // Under Wine most runs read on several connections at once never ended
+    // (the process stuck in its exit with one thread left; with std::thread a
+    // page fault in a worker instead): one connection there until understood.
+    const int workers = 1;
+#else
     const int workers = options.workers > 0 ? options.workers : scanWorkers();
+#endif
     const QString file = workers > 1 ? SqliteCatalogue::databaseFile(bd) : QString();
     std::vector<CodeRange> parts;
     if (!file.isEmpty())

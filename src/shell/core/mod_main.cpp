@@ -85,6 +85,14 @@ QString configFileToRead(const QString& userFile, const QString& commandLineText
     return userFile;
 }
 
+void makeUserSettingsFolder()
+{
+#ifdef Q_OS_WIN
+    const PastasSistema folders;
+    QDir().mkpath(folders.baseFolder() + QDir::separator() + SettingsSubfolder);
+#endif
+}
+
 QString programFolder()
 {
     QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());

@@ -37,6 +37,10 @@ bool isSystemConfigFile(const QString& path);
 // name, the first system-wide file of that name that exists; otherwise
 // userFile, which is then completed.
 QString configFileToRead(const QString& userFile, const QString& commandLineText);
+// Makes the per-user settings folder (baseFolder/Velkor) on Windows, where no
+// launcher does it as on Linux; without it the settings stay in the program's
+// folder, so a failure here is no error.
+void makeUserSettingsFolder();
 
 // The folder of the executable, native separators, no trailing one.
 QString programFolder();

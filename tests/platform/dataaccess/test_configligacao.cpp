@@ -123,7 +123,7 @@ private slots:
         c.setFile(path);
         QVERIFY(c.problem());
         QCOMPARE(c.problem()->description(),
-                 QStringLiteral("O ficheiro de configuração \"%1\" %2").arg(path, message));
+                 QStringLiteral("O ficheiro de configuração \"%1\" %2").arg(QDir::toNativeSeparators(path), message));
         QVERIFY(!c.isBlank());
         // Never saved over.
         c.setSetting(1, QStringLiteral("sqlite"));
@@ -163,7 +163,7 @@ private slots:
             QFAIL("accepted");
         } catch (const AppError& e) {
             QCOMPARE(e.description(),
-                     QStringLiteral("O ficheiro de configuração \"%1\" %2").arg(path, message));
+                     QStringLiteral("O ficheiro de configuração \"%1\" %2").arg(QDir::toNativeSeparators(path), message));
         }
     }
 
@@ -231,6 +231,9 @@ private slots:
 
     void neverWritesThroughASymlink()
     {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shell shortcut on Windows, not a symbolic link");
+#endif
         const QString target = fileWith(QByteArray());
         const QString link = m_dir.filePath(QStringLiteral("ligacao.qor"));
         QVERIFY(QFile::link(target, link));

@@ -7,6 +7,10 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 // What a message may quote and how a failed system call reads.
 class TestMessageText : public QObject
 {
@@ -69,12 +73,20 @@ private slots:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
+#ifdef Q_OS_WIN
+        QTest::newRow("no such file") << int(ERROR_FILE_NOT_FOUND) << "o ficheiro ou a pasta não existe";
+        QTest::newRow("permission") << int(ERROR_ACCESS_DENIED) << "permissão negada";
+        QTest::newRow("no space") << int(ERROR_DISK_FULL) << "o disco está cheio (não há espaço livre)";
+        QTest::newRow("read-only") << int(ERROR_WRITE_PROTECT) << "o sistema de ficheiros só permite leitura";
+        QTest::newRow("directory") << int(ERROR_DIRECTORY) << "é uma pasta";
+#else
         QTest::newRow("no such file") << ENOENT << "o ficheiro ou a pasta não existe";
         QTest::newRow("permission") << EACCES << "permissão negada";
         QTest::newRow("no space") << ENOSPC << "o disco está cheio (não há espaço livre)";
         QTest::newRow("read-only") << EROFS << "o sistema de ficheiros só permite leitura";
         QTest::newRow("directory") << EISDIR << "é uma pasta";
         QTest::newRow("other") << EIO << QStringLiteral("erro do sistema: ") + qt_error_string(EIO);
+#endif
         QTest::newRow("none") << 0 << "erro desconhecido";
     }
     void systemReasons()
@@ -84,8 +96,29 @@ private slots:
         QCOMPARE(MessageText::systemReason(code).text, text);
     }
 
+    // The system's own wording ends a message with one full stop, ours:
+    // Windows ends its texts with one of its own.
+    void systemWordingEndsWithOneStop()
+    {
+#ifdef Q_OS_WIN
+        const int code = ERROR_GEN_FAILURE;
+#else
+        const int code = EIO;
+#endif
+        const MessageText::Reason reason = MessageText::systemReason(code);
+        QVERIFY(reason.text.startsWith(QStringLiteral("erro do sistema: ")));
+        QVERIFY2(!reason.text.endsWith(u'.') && !reason.text.endsWith(u' '), qPrintable(reason.text));
+        const QString text =
+            MessageText::fileError(QStringLiteral("Não foi possível ler"), QStringLiteral("a.qor"), reason)
+                .description();
+        QVERIFY2(text.endsWith(u'.') && !text.endsWith(QStringLiteral("..")), qPrintable(text));
+    }
+
     void fileErrorsNameTheFile()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a line end is no valid character of a Windows file name");
+#endif
         QTemporaryDir dir;
         QFile missing(dir.filePath(QStringLiteral("falta\n.qor")));
         QVERIFY(!missing.open(QIODevice::ReadOnly));

@@ -9,8 +9,10 @@
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/embeddeddatabase.h"
+#include "support/sqliteodbc.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,12 +43,6 @@ const SqlText ManyRows(QStringLiteral(
     "with recursive n(i) as (select 0 union all select i + 1 from n where i < 199999) "
     "select i, 'linha ' || i from n"));
 
-bool haveDriver()
-{
-    QFile ini(QStringLiteral("/etc/odbcinst.ini"));
-    return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[SQLite3]");
-}
-
 } // namespace
 
 class TestOdbcStop : public QObject
@@ -59,24 +55,10 @@ class TestOdbcStop : public QObject
 private slots:
     void initTestCase()
     {
-        if (!haveDriver())
+        if (!SqliteOdbc::haveDriver())
             QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed.");
         QVERIFY(m_dir.isValid());
-        // The program braces every connection value; this driver keeps the
-        // braces as part of the file name, which is therefore "{odbc.sqlite}"
-        // in the working folder.
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-        EmbeddedDatabase::runScript(m_dir.filePath(QStringLiteral("{odbc.sqlite}")),
-                                    "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (7);");
-        qputenv("TOVALUNE_ODBC_DRIVER", "SQLite3");
-        StringLigacao s;
-        s.setProvider(QStringLiteral("MSDataShape"));
-        s.setNumericOption(1);
-        s.setPart(1, QStringLiteral("sqlserver"));
-        s.setPart(2, QStringLiteral("(local)"));
-        s.setPart(3, QStringLiteral("odbc.sqlite"));
-        s.setPart(4, QString());
-        m_bd.Ligar(s.connectionString());
+        SqliteOdbc::connect(m_bd, m_dir.path());
         QCOMPARE(m_bd.engine(), QStringLiteral("sqlserver"));
     }
 
@@ -101,6 +83,43 @@ private slots:
         QCOMPARE(rs.RecordCount(), qsizetype(1));
         QCOMPARE(rs.currencyAt(0, 0), Currency::fromUnits(7));
         QCOMPARE(m_bd.AbrirRecordset(ManyRows).RecordCount(), qsizetype(200000));
+    }
+
+    // A statement the server is still working on, no row sent yet, stops
+    // within half a second of the monitor's answer: the monitor is asked
+    // while it runs, and its cancel call reaches the driver.
+    void stopDuringExecution()
+    {
+        class StopAfter final : public QueryMonitor
+        {
+        public:
+            QElapsedTimer clock;
+            qint64 stoppedAt = -1;
+            bool progress(qint64) override
+            {
+                if (!clock.isValid())
+                    clock.start();
+                if (clock.elapsed() < 300)
+                    return true;
+                if (stoppedAt < 0)
+                    stoppedAt = clock.elapsed();
+                return false;
+            }
+        } monitor;
+        m_bd.setQueryMonitor(&monitor);
+        try {
+            m_bd.AbrirRecordset(SqliteOdbc::SlowStatement);
+            QFAIL("the statement was not stopped");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number(), int(AppError::Cancelled));
+        }
+        const qint64 ended = monitor.clock.elapsed();
+        m_bd.setQueryMonitor(nullptr);
+        QVERIFY(monitor.stoppedAt >= 300);
+        QVERIFY2(ended - monitor.stoppedAt < 500,
+                 qPrintable(QStringLiteral("%1 ms").arg(ended - monitor.stoppedAt)));
+        QCOMPARE(m_bd.AbrirRecordset(SqlText(QStringLiteral("select a from t"))).RecordCount(),
+                 qsizetype(1));
     }
 
     // A streamed statement hands its rows over in order, a batch at a time,

@@ -54,6 +54,9 @@ private slots:
     // The system here has the C locale (set in main).
     void defaultLocaleIsPortugueseOnTheCLocale()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no C locale: the user's regional settings apply");
+#endif
         QCOMPARE(QLocale::system().language(), QLocale::C);
         QCOMPARE(QLocale().name(), QStringLiteral("pt_PT"));
         QVERIFY(!ProgramLocale::translationFiles(QLibraryInfo::path(QLibraryInfo::TranslationsPath))

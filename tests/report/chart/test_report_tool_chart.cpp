@@ -14,11 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace {
 
-const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
+const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report" TOVALUNE_EXE_SUFFIX);
 
 struct Run
 {
@@ -197,8 +199,13 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, reason);
         QFETCH(bool, needsPermissions);
+#ifdef Q_OS_WIN
+        if (needsPermissions)
+            QSKIP("permission bits are POSIX: Windows keeps access in ACLs");
+#else
         if (needsPermissions && geteuid() == 0)
             QSKIP("root may write anywhere");
+#endif
         const QString dir = folder(QStringLiteral("unwritable"));
         QDir().mkpath(dir + QStringLiteral("/pasta.svg"));
         QDir().mkpath(dir + QStringLiteral("/fechada"));

@@ -21,7 +21,7 @@ using namespace Ageing;
 
 namespace {
 
-const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
+const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report" TOVALUNE_EXE_SUFFIX);
 
 // Supplier M01 with one document FT/7/70 (due 5 days before R unless said
 // otherwise) besides a sound one, FT/7/71 of 1.00 due on R.

@@ -36,7 +36,7 @@ using namespace Ageing;
 
 namespace {
 
-const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
+const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report" TOVALUNE_EXE_SUFFIX);
 
 struct Run
 {

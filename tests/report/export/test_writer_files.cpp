@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report");
+const QString Program = QStringLiteral(TOVALUNE_BINARY_DIR "/bin/tovalune-report" TOVALUNE_EXE_SUFFIX);
 
 struct Run
 {

@@ -1,6 +1,15 @@
 // tovalune-report --saida FILE.pdf: the printed pages of the report, headless.
+#include "report/output/pdfreportwriter.h"
+#include "platform/dataaccess/apperror.h"
+#include "platform/dataaccess/embeddeddatabase.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/locale/programlocale.h"
+#include "platform/viewer/gridpdf.h"
+#include "report/source/ageingqueries.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/rows/ageingrows.h"
 #include "report/output/reportprint.h"
+#include "report/output/resultgridlayout.h"
 #include "support/pdftext.h"
 #include "support/reporttool.h"
 #include "support/testfixture.h"
@@ -74,6 +83,137 @@ private slots:
             QVERIFY(last.at(last.size() - 2).startsWith(QStringLiteral("% ")));
             QVERIFY(last.at(last.size() - 2).contains(QStringLiteral("100")));
         }
+    }
+
+    // The tool writes its pages as the rows arrive; they are the pages the
+    // preview lays out from the whole result, page numbers included: groups
+    // continued across pages, an amount column as wide as its widest value
+    // anywhere, and groups whose codes the grid orders otherwise (which the
+    // tool lays out from the held result).
+    void samePagesAsThePreview_data()
+    {
+        QTest::addColumn<bool>("detail");
+        QTest::addColumn<QByteArray>("extraRows");
+        // 40 suppliers of 25 documents each, one of them far larger than the rest.
+        const QByteArray many =
+            "INSERT INTO Grupos_Empresa (Codigo, Descricao) VALUES ('G1', 'Um');\n"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39)\n"
+            "INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa)\n"
+            "  SELECT printf('M%03d', i), 'Muitos ' || i, 'G1' FROM n;\n"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999)\n"
+            "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc,\n"
+            "    DataVenc, VlPENESC, VLTIT, TpCNT)\n"
+            "  SELECT printf('M%03d', i % 40), 1, CASE WHEN i % 7 = 0 THEN 1 ELSE 2 END, 'FT',\n"
+            "    2024, 1000 + i, date('2024-01-31', printf('%+d days', -30 - i % 400)),\n"
+            "    date('2024-01-31', printf('%+d days', 200 - i % 400)),\n"
+            "    CASE WHEN i = 777 THEN 98765432.10 ELSE 1 + (i % 9973) / 100.0 END, 0, 1\n"
+            "  FROM n;\n";
+        const QByteArray awkward =
+            "INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa) VALUES ('B01', 'Sem', 'G1'),\n"
+            "  ('B01-2', 'Hífen', 'G1');\n"
+            "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc,\n"
+            "  DataVenc, VlPENESC, VLTIT, TpCNT) VALUES\n"
+            "  ('B01', 1, 2, 'FT', 1, 499, '2023-07-01', '2024-01-20', 4.00, 0, 1),\n"
+            "  ('B01-2', 1, 2, 'FT', 1, 500, '2023-07-01', '2024-01-20', 5.00, 0, 1);\n";
+        QTest::newRow("summary") << false << QByteArray();
+        QTest::newRow("detail") << true << QByteArray();
+        QTest::newRow("summary, many pages") << false << many;
+        QTest::newRow("detail, many pages") << true << many;
+        QTest::newRow("detail, group out of order") << true << QByteArray(many + awkward);
+    }
+
+    void samePagesAsThePreview()
+    {
+        QFETCH(bool, detail);
+        QFETCH(QByteArray, extraRows);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        const QString database =
+            extraRows.isEmpty() ? TestFixture::create(m_dir.path())
+                                : TestFixture::createWith(
+                                      m_dir.filePath(tag + QStringLiteral(".sqlite")), extraRows);
+        const QString config = database + QStringLiteral(".qor");
+        TestFixture::writeConfig(config, database);
+        const QString streamed = m_dir.filePath(tag + QStringLiteral("-tool.pdf"));
+        QStringList args{"--config", config, "--data", "2024-01-31", "--saida", streamed};
+        if (detail)
+            args << "--detalhe";
+        QByteArray err;
+        QCOMPARE(run(args, &err), 0);
+
+        const auto bd = TestFixture::open(database);
+        Ageing::AgeingRequest request;
+        request.referenceDate = TestFixture::referenceDate();
+        const auto groups = Ageing::loadGroupList(*bd);
+        request.HaGrupos = bool(groups);
+        if (groups)
+            request.groups = Ageing::groupRows(*groups);
+        // In the locale the tool chose, as the tool formats its cells.
+        const QLocale before;
+        QLocale::setDefault(ProgramLocale::chosenLocale(QLocale::system()));
+        GridModel grid;
+        grid.setDataSource(detail ? Ageing::queryDetail(*bd, request)
+                                  : Ageing::querySummary(*bd, request));
+        grid.columns().reset();
+        Ageing::setUpResultColumns(grid, detail);
+        const QString preview = m_dir.filePath(tag + QStringLiteral("-preview.pdf"));
+        writeGridPdf(grid, ReportPrint::settings(!detail, request.referenceDate), preview);
+        QLocale::setDefault(before);
+
+        const QStringList want = pdfPages(preview);
+        QVERIFY(!want.isEmpty());
+        if (detail && !extraRows.isEmpty())
+            QVERIFY(want.size() > 3);
+        QCOMPARE(pdfPages(streamed), want);
+    }
+
+    // The second run must give the first's rows: one more or one less
+    // supplier, or a document more, is an error, and an older file stays.
+    void rowsChangedBetweenRunsIsAnError_data()
+    {
+        QTest::addColumn<int>("firstSuppliers");
+        QTest::addColumn<int>("secondSuppliers");
+        QTest::addColumn<int>("secondDocuments");
+        QTest::newRow("a supplier more") << 3 << 4 << 2;
+        QTest::newRow("a supplier less") << 3 << 2 << 2;
+        QTest::newRow("a document more") << 3 << 3 << 3;
+    }
+
+    void rowsChangedBetweenRunsIsAnError()
+    {
+        QFETCH(int, firstSuppliers);
+        QFETCH(int, secondSuppliers);
+        QFETCH(int, secondDocuments);
+        const QString path = m_dir.filePath(QStringLiteral("mudou.pdf"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("antigo");
+        }
+        Ageing::AgeingRequest request;
+        request.referenceDate = TestFixture::referenceDate();
+        int runs = 0;
+        const ReportJob job{
+            true, request, [&](Ageing::ResultSink& sink) {
+                const bool second = runs++ > 0;
+                Ageing::DetailRows rows(sink);
+                Ageing::BucketAmounts amounts{};
+                amounts[4] = Currency::fromUnits(1);
+                const int suppliers = second ? secondSuppliers : firstSuppliers;
+                for (int s = 0; s < suppliers; ++s)
+                    for (int d = 0; d < (second && s == 0 ? secondDocuments : 2); ++d)
+                        rows.add(Ageing::ResultCell::ofText(QStringLiteral("F%1").arg(s)),
+                                 Ageing::ResultCell::ofText(u"N"),
+                                 Ageing::ResultCell::ofText(QStringLiteral("FT/1/%1").arg(d)), {},
+                                 {}, amounts);
+                return std::optional<Ageing::ReportTotals>(rows.finish());
+            }};
+        QVERIFY_THROWS_EXCEPTION(
+            AppError,
+            PdfReportWriter::write(job, ReportPrint::settings(false, request.referenceDate), path));
+        QCOMPARE(runs, 2);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("antigo"));
     }
 
     void failedWriteKeepsNothingAndSaysSo()

@@ -10,17 +10,21 @@
 #include "platform/grid/gridview.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "report/ui/queryprogress.h"
+#include "support/sqliteodbc.h"
 #include "support/testfixture.h"
 #include "windowtestsupport.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <functional>
 
@@ -193,6 +197,43 @@ private slots:
     }
 
     // A value the query cannot read: the error report, and the window as it was.
+    // A SQL Server statement the server is still working on, no row sent yet:
+    // the panel shows and Esc stops it within half a second.
+    void escStopsAStatementBeforeItsFirstRow()
+    {
+        if (!SqliteOdbc::haveDriver())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed.");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString before = QDir::currentPath();
+        BaseDados bd;
+        SqliteOdbc::connect(bd, folder.path());
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QueryProgress progress(&window);
+        QElapsedTimer sinceEsc;
+        bool panelShown = false;
+        QTimer::singleShot(progress.showAfter() + 300, &window, [&] {
+            panelShown = progress.isVisible();
+            sinceEsc.start();
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        int error = 0;
+        try {
+            progress.run(bd, [&] { bd.AbrirRecordset(SqliteOdbc::SlowStatement); });
+        } catch (const AppError& e) {
+            error = e.number();
+        }
+        QDir::setCurrent(before);
+        QVERIFY(sinceEsc.isValid());
+        QVERIFY2(sinceEsc.elapsed() < 500, qPrintable(QString::number(sinceEsc.elapsed())));
+        QCOMPARE(error, int(AppError::Cancelled));
+        QVERIFY(panelShown);
+        QVERIFY(progress.isHidden());
+    }
+
     void badDataShowsTheErrorReport()
     {
         const QString copy = m_dir.filePath(QStringLiteral("bad.sqlite"));
