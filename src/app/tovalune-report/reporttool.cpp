@@ -62,7 +62,7 @@ QDate parseDate(const QString& text)
     if (!date.isValid())
         throw UsageError{
             QStringLiteral("Data inválida: %1 (use AAAA-MM-DD).").arg(MessageText::quoted(text))};
-    if (date < Ageing::earliestReferenceDate())
+    if (Ageing::isBeforeEarliestReferenceDate(date))
         throw UsageError{QStringLiteral("Data inválida: %1 (a data de referência não pode ser "
                                         "anterior a %2).")
                              .arg(MessageText::quoted(text),

@@ -5,12 +5,17 @@
 
 namespace Ageing {
 
+bool isBeforeEarliestReferenceDate(QDate date)
+{
+    return date < earliestReferenceDate();
+}
+
 void checkReferenceDate(QDate date)
 {
     if (!date.isValid())
         throw AppError(AppError::InvalidArgument,
                        QStringLiteral("A data de referência não é válida."));
-    if (date < earliestReferenceDate())
+    if (isBeforeEarliestReferenceDate(date))
         throw AppError(AppError::InvalidArgument,
                        QStringLiteral("A data de referência não pode ser anterior a %1.")
                            .arg(earliestReferenceDate().toString(QStringLiteral("dd-MM-yyyy"))));

@@ -22,8 +22,12 @@ struct AgeingRequest
     QList<GroupRow> groups;             // the group list's rows, in order
 };
 
+// Whether a valid date comes before earliestReferenceDate(): the statements
+// and the command line's --data refuse it alike.
+bool isBeforeEarliestReferenceDate(QDate referenceDate);
+
 // Throws AppError InvalidArgument for an invalid reference date or one before
-// earliestReferenceDate(), with the message the window and the tool show.
+// earliestReferenceDate(), with the message the window shows.
 void checkReferenceDate(QDate referenceDate);
 
 } // namespace Ageing
