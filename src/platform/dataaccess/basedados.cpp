@@ -162,7 +162,8 @@ QString BaseDados::odbcDriverName()
 }
 
 QString BaseDados::odbcConnectionText(const QString& server, const QString& database,
-                                      const QString& user)
+                                      const QString& user, const QString& encrypt,
+                                      const QString& trustServerCertificate)
 {
     // Every value braced, '}' doubled: nothing in a setting can add a keyword.
     QString text;
@@ -186,6 +187,15 @@ QString BaseDados::odbcConnectionText(const QString& server, const QString& data
     if (odbcDriverName() == QLatin1String("FreeTDS")) {
         add(QStringLiteral("TDS_Version"), QStringLiteral("7.4"));
         add(QStringLiteral("ClientCharset"), QStringLiteral("UTF-8"));
+        if (!encrypt.isEmpty())
+            add(QStringLiteral("Encryption"), encrypt.compare(u"no", Qt::CaseInsensitive) == 0
+                                                  ? QStringLiteral("off")
+                                                  : QStringLiteral("require"));
+    } else {
+        if (!encrypt.isEmpty())
+            add(QStringLiteral("Encrypt"), encrypt.toLower());
+        if (!trustServerCertificate.isEmpty())
+            add(QStringLiteral("TrustServerCertificate"), trustServerCertificate.toLower());
     }
     if (user.isEmpty())
         add(QStringLiteral("Trusted_Connection"), QStringLiteral("Yes"));
@@ -228,7 +238,9 @@ void BaseDados::Ligar(const QString& connectionString)
     }
     if (engine == QLatin1String("sqlserver")) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
-        db.setDatabaseName(odbcConnectionText(server, database, user));
+        db.setDatabaseName(odbcConnectionText(server, database, user,
+                                              cs.value(ConnectionString::Encrypt),
+                                              cs.value(ConnectionString::TrustServerCertificate)));
         db.setConnectOptions(
             QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
                 .arg(m_loginTimeout));

@@ -81,9 +81,13 @@ public:
 
     // Default ODBC driver name; TOVALUNE_ODBC_DRIVER overrides it.
     static QString odbcDriverName();
-    // ODBC connection text for a SQL Server (no password in it).
+    // ODBC connection text for a SQL Server (no password in it). encrypt and
+    // trustServerCertificate ("yes", "no", "strict"; empty: the driver's
+    // default) go to Microsoft's driver as they are; FreeTDS gets its own
+    // Encryption keyword and has no certificate switch.
     static QString odbcConnectionText(const QString& server, const QString& database,
-                                      const QString& user);
+                                      const QString& user, const QString& encrypt = QString(),
+                                      const QString& trustServerCertificate = QString());
 
     // The SQLite connection handle (sqlite3*), null on another engine.
     void* sqliteHandle() const;

@@ -94,12 +94,12 @@ LineParts parseLine(const QString& line)
     return p;
 }
 
-// "Engine", "Engine e Server", "Engine, Server e Database".
-QString listed(const QStringList& items)
+// "Engine", "Engine e Server", "Engine, Server e Database" (or "… ou …").
+QString listed(const QStringList& items, const QString& last = QStringLiteral("e"))
 {
     if (items.size() <= 1)
         return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + u' ' + last + u' ' +
            items.back();
 }
 
@@ -143,6 +143,8 @@ void ConfigLigacao::setFile(const QString& path)
     for (int& line : m_keyLine)
         line = -1;
     m_unknownKeys.clear();
+    m_encrypt.clear();
+    m_trustServerCertificate.clear();
 
     if (PlainFile::kindOf(path) == PlainFile::Kind::Missing &&
         PlainFile::kindOf(path, false) == PlainFile::Kind::Missing)
@@ -210,6 +212,14 @@ void ConfigLigacao::parse(const QByteArray& raw)
             int n = 1;
             while (n <= 4 && p.name.compare(keyOf(n), Qt::CaseInsensitive) != 0)
                 ++n;
+            if (n > 4 && p.name.compare(EncryptKey, Qt::CaseInsensitive) == 0) {
+                m_encrypt = p.value.trimmed();
+                break;
+            }
+            if (n > 4 && p.name.compare(TrustServerCertificateKey, Qt::CaseInsensitive) == 0) {
+                m_trustServerCertificate = p.value.trimmed();
+                break;
+            }
             if (n > 4) {
                 m_unknownKeys
                     << QStringLiteral("%1 na linha %2").arg(MessageText::quoted(p.name)).arg(i + 1);
@@ -285,6 +295,16 @@ void ConfigLigacao::requireComplete() const
         throw fileError(QStringLiteral("indica em %1 um motor desconhecido: %2 (use sqlserver ou "
                                        "sqlite)")
                             .arg(keyOf(1), MessageText::quoted(m_settings[0])));
+    auto requireOneOf = [this](const QString& key, const QString& value,
+                               const QStringList& allowed) {
+        if (!value.isEmpty() && !allowed.contains(value.toLower()))
+            throw fileError(QStringLiteral("indica em %1 um valor desconhecido: %2 (use %3)")
+                                .arg(key, MessageText::quoted(value), listed(allowed, QStringLiteral("ou"))));
+    };
+    requireOneOf(EncryptKey, m_encrypt,
+                 {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("strict")});
+    requireOneOf(TrustServerCertificateKey, m_trustServerCertificate,
+                 {QStringLiteral("yes"), QStringLiteral("no")});
 }
 
 void ConfigLigacao::setCompletionPrompt(CompletionPrompt p)

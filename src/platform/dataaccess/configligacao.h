@@ -102,6 +102,15 @@ public:
     static inline const QString Section = QStringLiteral("Connection");
     static const QString& keyOf(int n);
 
+    // The optional security settings of a SQL Server connection, as written
+    // (empty when absent): Encrypt (yes, no, strict) and
+    // TrustServerCertificate (yes, no). Checked by requireComplete().
+    QString encrypt() const { return m_encrypt; }
+    QString trustServerCertificate() const { return m_trustServerCertificate; }
+    static inline const QString EncryptKey = QStringLiteral("Encrypt");
+    static inline const QString TrustServerCertificateKey =
+        QStringLiteral("TrustServerCertificate");
+
 private:
     struct Line;
     void parse(const QByteArray& bytes);
@@ -126,4 +135,6 @@ private:
     int m_sectionEnd = -1; // the last line of the [Connection] section
     int m_keyLine[4] = {-1, -1, -1, -1};
     QStringList m_unknownKeys; // in the section: "\"Sever\" na linha 3"
+    QString m_encrypt;
+    QString m_trustServerCertificate;
 };

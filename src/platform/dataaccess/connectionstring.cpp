@@ -108,6 +108,10 @@ QString StringLigacao::connectionString() const
     cs.set(ConnectionString::Database, m_parts[2]);
     cs.set(ConnectionString::User, m_parts[3]);
     cs.set(ConnectionString::NumericOption, QString::number(m_numericOption));
+    if (!m_encrypt.isEmpty())
+        cs.set(ConnectionString::Encrypt, m_encrypt);
+    if (!m_trustServerCertificate.isEmpty())
+        cs.set(ConnectionString::TrustServerCertificate, m_trustServerCertificate);
     return cs.toString();
 }
 

@@ -22,6 +22,9 @@ public:
     static inline const QString Database = QStringLiteral("Database");
     static inline const QString User = QStringLiteral("User");
     static inline const QString NumericOption = QStringLiteral("NumericOption");
+    // A SQL Server connection's optional security settings, passed to its driver.
+    static inline const QString Encrypt = QStringLiteral("Encrypt");
+    static inline const QString TrustServerCertificate = QStringLiteral("TrustServerCertificate");
 
 private:
     QList<QPair<QString, QString>> m_items;
@@ -36,6 +39,12 @@ public:
     void setProvider(const QString& provider) { m_provider = provider; }
     void setNumericOption(int option) { m_numericOption = option; }
     void setPart(int part, const QString& value);  // part 1..4
+    // Encrypt and TrustServerCertificate of a SQL Server; empty: the driver's default.
+    void setSecurity(const QString& encrypt, const QString& trustServerCertificate)
+    {
+        m_encrypt = encrypt;
+        m_trustServerCertificate = trustServerCertificate;
+    }
     QString connectionString() const;
 
     // The connection string of an SQLite file, as start-up builds it from
@@ -46,4 +55,6 @@ private:
     QString m_provider;
     int m_numericOption = 0;
     QString m_parts[4];
+    QString m_encrypt;
+    QString m_trustServerCertificate;
 };

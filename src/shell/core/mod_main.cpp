@@ -110,6 +110,7 @@ std::unique_ptr<BaseDados> connect(const ConfigLigacao& config, PasswordProvider
     connection.setNumericOption(1);
     for (int n = 1; n <= 4; ++n)
         connection.setPart(n, config.setting(n));
+    connection.setSecurity(config.encrypt(), config.trustServerCertificate());
 
     auto bd = std::make_unique<BaseDados>();
     bd->setPasswordProvider(std::move(passwordProvider));

@@ -149,6 +149,13 @@ private slots:
                    "\nServer=a\nDatabase=b\n"
             << "indica em Engine um motor desconhecido: \"" + QString(200, u'x') +
                    "…\" (use sqlserver ou sqlite).";
+        QTest::newRow("bad Encrypt")
+            << QByteArray("[Connection]\nEngine=sqlserver\nServer=a\nDatabase=b\nEncrypt=maybe\n")
+            << "indica em Encrypt um valor desconhecido: \"maybe\" (use yes, no ou strict).";
+        QTest::newRow("bad TrustServerCertificate")
+            << QByteArray("[Connection]\nEngine=sqlserver\nServer=a\nDatabase=b\n"
+                          "TrustServerCertificate=true\n")
+            << "indica em TrustServerCertificate um valor desconhecido: \"true\" (use yes ou no).";
     }
     void incompleteSettings()
     {
@@ -165,6 +172,19 @@ private slots:
             QCOMPARE(e.description(),
                      QStringLiteral("O ficheiro de configuração \"%1\" %2").arg(QDir::toNativeSeparators(path), message));
         }
+    }
+
+    // The security settings of a SQL Server are read, in any case, and
+    // are not unknown keys.
+    void securitySettings()
+    {
+        const QString path = fileWith("[Connection]\nEngine=sqlserver\nServer=a\nDatabase=b\n"
+                                      "encrypt = Strict\nTrustServerCertificate=no ; checked\n");
+        ConfigLigacao c;
+        c.setFile(path);
+        c.requireComplete();
+        QCOMPARE(c.encrypt(), QStringLiteral("Strict"));
+        QCOMPARE(c.trustServerCertificate(), QStringLiteral("no"));
     }
 
     // Only the settings change: comments, unknown keys, other sections,

@@ -236,6 +236,53 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Trusted_Connection={Yes}")));
     }
 
+    // The security settings reach each driver in its own words; nothing
+    // of FreeTDS goes to Microsoft's driver, nor the reverse.
+    void odbcTextSecurity_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("encrypt");
+        QTest::addColumn<QString>("trust");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QString microsoft = QStringLiteral("ODBC Driver 18 for SQL Server");
+        QTest::newRow("Microsoft, strict, certificate checked")
+            << microsoft << "Strict" << "no"
+            << QStringList{"ApplicationIntent={ReadOnly};", "Encrypt={strict};",
+                           "TrustServerCertificate={no};"}
+            << QStringList{"TDS_Version", "ClientCharset", "Encryption"};
+        QTest::newRow("Microsoft, driver's defaults")
+            << microsoft << "" << "" << QStringList{"DRIVER={ODBC Driver 18 for SQL Server};"}
+            << QStringList{"Encrypt", "TrustServerCertificate", "TDS_Version"};
+        QTest::newRow("FreeTDS, encrypted")
+            << "FreeTDS" << "yes" << "yes"
+            << QStringList{"TDS_Version={7.4};", "Encryption={require};"}
+            << QStringList{"Encrypt=", "TrustServerCertificate"};
+        QTest::newRow("FreeTDS, not encrypted")
+            << "FreeTDS" << "no" << "" << QStringList{"Encryption={off};"}
+            << QStringList{"Encrypt=", "TrustServerCertificate"};
+    }
+    void odbcTextSecurity()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, encrypt);
+        QFETCH(QString, trust);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        const QByteArray old = qgetenv("TOVALUNE_ODBC_DRIVER");
+        qputenv("TOVALUNE_ODBC_DRIVER", driver.toUtf8());
+        const QString text = BaseDados::odbcConnectionText(QStringLiteral("srv"), QStringLiteral("ERP"),
+                                                           QStringLiteral("u"), encrypt, trust);
+        if (old.isEmpty())
+            qunsetenv("TOVALUNE_ODBC_DRIVER");
+        else
+            qputenv("TOVALUNE_ODBC_DRIVER", old);
+        for (const QString& part : present)
+            QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" in ") + text));
+        for (const QString& part : absent)
+            QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" in ") + text));
+    }
+
 private:
     QTemporaryDir m_dir;
 };

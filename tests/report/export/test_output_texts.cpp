@@ -95,6 +95,9 @@ private slots:
     }
     void workbookTexts()
     {
+#ifdef Q_OS_WIN
+        QSKIP("reads the workbooks back with python3, which a Windows program cannot start");
+#endif
         QFETCH(QString, name);
         const QString path = m_dir.filePath(name);
         const ReportTool::Run r = ReportTool::run(
