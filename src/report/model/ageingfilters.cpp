@@ -36,6 +36,16 @@ SqlText portfolioCondition(const QList<int>& boxes, QStringView alias)
 
 } // namespace
 
+SqlText codeRange(const QString& column, const QString& first, const QString& last, RangeEnd end)
+{
+    SqlText sql(column + QStringLiteral(">="));
+    sql.literal(first);
+    sql.fixed(QStringLiteral(" and ") + column +
+              (end == RangeEnd::Included ? QStringLiteral("<=") : QStringLiteral("<")));
+    sql.literal(last);
+    return sql;
+}
+
 SqlText WhereCarteiras(const QList<int>& tickedVisibleBoxes)
 {
     return portfolioCondition(tickedVisibleBoxes, u"p");

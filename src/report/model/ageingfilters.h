@@ -25,6 +25,18 @@ SqlText WhereCarteiras(const QList<int>& tickedVisibleBoxes);
 // The same condition on the summary sub-selects' alias p1.
 SqlText WhereCarteirasAlias(const QList<int>& tickedVisibleBoxes);
 
+// The supplier range on a code column, the bounds as literals:
+// "<column>>='A' and <column><='Z'", or with the last bound left out
+// "<column>>='A' and <column><'Z'". The one spelling of the range for the
+// statements and the embedded engine's scan.
+enum class RangeEnd
+{
+    Included,
+    Excluded
+};
+SqlText codeRange(const QString& column, const QString& first, const QString& last,
+                  RangeEnd end = RangeEnd::Included);
+
 // One row of the group list, in load order: the code cell (column 0; a null
 // cell is the empty code) and whether its tick cell (column 2) holds true
 // (false, empty and null are all "not ticked").

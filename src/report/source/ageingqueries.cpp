@@ -27,11 +27,9 @@ const QString OrderBySupplier = QStringLiteral(" Order by p.Terceiro");
 // condition.
 void appendWhere(SqlText& sql, const AgeingRequest& request)
 {
-    sql.fixed(QStringLiteral(" WHERE p.TPTERC=1 and p.TERCEIRO>="))
-        .literal(request.firstSupplier)
-        .fixed(QStringLiteral(" and p.TERCEIRO<="))
-        .literal(request.lastSupplier)
-        .fixed(QStringLiteral(" and p.VLPENESC<>0"));
+    sql.fixed(QStringLiteral(" WHERE p.TPTERC=1 and "));
+    sql.append(codeRange(QStringLiteral("p.TERCEIRO"), request.firstSupplier, request.lastSupplier));
+    sql.fixed(QStringLiteral(" and p.VLPENESC<>0"));
     sql.fixed(QStringLiteral(" and p.VLTIT=0 "));
     sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
     sql.append(groupCondition(request));

@@ -111,17 +111,12 @@ struct CodeRange
 void appendRange(SqlText& sql, const QString& column, const AgeingRequest& request,
                  const CodeRange& range)
 {
-    sql.fixed(column + QStringLiteral(">="));
-    if (range.first.isEmpty())
-        sql.literal(request.firstSupplier);
-    else
-        sql.literal(QString::fromUtf8(range.first));
+    const QString first =
+        range.first.isEmpty() ? request.firstSupplier : QString::fromUtf8(range.first);
     if (range.end.isEmpty())
-        sql.fixed(QStringLiteral(" and ") + column + QStringLiteral("<="))
-            .literal(request.lastSupplier);
+        sql.append(codeRange(column, first, request.lastSupplier));
     else
-        sql.fixed(QStringLiteral(" and ") + column + QStringLiteral("<"))
-            .literal(QString::fromUtf8(range.end));
+        sql.append(codeRange(column, first, QString::fromUtf8(range.end), RangeEnd::Excluded));
 }
 
 SqlText supplierStatement(const AgeingRequest& request, const CodeRange& range)
@@ -540,12 +535,10 @@ bool canScan(BaseDados& bd)
 void requireStoredAmounts(BaseDados& bd, const AgeingRequest& request)
 {
     SqlText sql(QStringLiteral("select p.TERCEIRO, p.VlPENESC, p.VLTIT, p.TpDoc, p.SERIE, "
-                               "p.NNUMDOC from PENDENTE as p where p.TPTERC=1 and p.TERCEIRO>="));
-    sql.literal(request.firstSupplier)
-        .fixed(QStringLiteral(" and p.TERCEIRO<="))
-        .literal(request.lastSupplier)
-        .fixed(QStringLiteral(" and (typeof(p.VlPENESC) in ('text','blob') or "
-                              "typeof(p.VLTIT) in ('text','blob')) "));
+                               "p.NNUMDOC from PENDENTE as p where p.TPTERC=1 and "));
+    sql.append(codeRange(QStringLiteral("p.TERCEIRO"), request.firstSupplier, request.lastSupplier));
+    sql.fixed(QStringLiteral(" and (typeof(p.VlPENESC) in ('text','blob') or "
+                             "typeof(p.VLTIT) in ('text','blob')) "));
     sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
     SqliteQuery q(bd, sql);
     while (q.next()) {
