@@ -28,7 +28,8 @@ const QString OrderBySupplier = QStringLiteral(" Order by p.Terceiro");
 void appendWhere(SqlText& sql, const AgeingRequest& request)
 {
     sql.fixed(QStringLiteral(" WHERE p.TPTERC=1 and "));
-    sql.append(codeRange(QStringLiteral("p.TERCEIRO"), request.firstSupplier, request.lastSupplier));
+    sql.append(
+        codeRange(QStringLiteral("p.TERCEIRO"), request.firstSupplier, request.lastSupplier));
     sql.fixed(QStringLiteral(" and p.VLPENESC<>0"));
     sql.fixed(QStringLiteral(" and p.VLTIT=0 "));
     sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
@@ -122,8 +123,7 @@ std::optional<ReportTotals> runReport(BaseDados& bd, const AgeingRequest& reques
             requireStoredAmounts(bd, request);
         // The rows read as the server sends them, a few thousand at a time.
         constexpr qsizetype Batch = 4096;
-        if (bd.stream(statement(request), Batch,
-                      [&](Recordset& query) { read(query, rows); }) == 0)
+        if (bd.stream(statement(request), Batch, [&](Recordset& query) { read(query, rows); }) == 0)
             return std::nullopt;
     }
     return rows.finish();

@@ -536,7 +536,8 @@ void requireStoredAmounts(BaseDados& bd, const AgeingRequest& request)
 {
     SqlText sql(QStringLiteral("select p.TERCEIRO, p.VlPENESC, p.VLTIT, p.TpDoc, p.SERIE, "
                                "p.NNUMDOC from PENDENTE as p where p.TPTERC=1 and "));
-    sql.append(codeRange(QStringLiteral("p.TERCEIRO"), request.firstSupplier, request.lastSupplier));
+    sql.append(
+        codeRange(QStringLiteral("p.TERCEIRO"), request.firstSupplier, request.lastSupplier));
     sql.fixed(QStringLiteral(" and (typeof(p.VlPENESC) in ('text','blob') or "
                              "typeof(p.VLTIT) in ('text','blob')) "));
     sql.append(WhereCarteiras(request.tickedPortfolioBoxes));
