@@ -308,14 +308,8 @@ private slots:
         QFETCH(QString, last);
         QFETCH(QList<int>, boxes);
         QFETCH(QString, ticked);
-        AgeingRequest request;
+        AgeingRequest request = requestFor(first, last, boxes, ticked);
         request.referenceDate = Reference.addDays(plusDays);
-        request.firstSupplier = first;
-        request.lastSupplier = last;
-        request.tickedPortfolioBoxes = boxes;
-        request.HaGrupos = ticked != u"-";
-        if (request.HaGrupos)
-            request.groups = groups(ticked);
         qsizetype rows = 0;
         for (bool detail : {false, true}) {
             compareShapes(request, detail, rows);
