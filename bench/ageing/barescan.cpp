@@ -1,7 +1,7 @@
 #include "barescan.h"
 
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingrecordsets.h"
+#include "report/model/ageingbuckets.h"
+#include "report/model/ageingrecordsets.h"
 
 #include <QFile>
 

@@ -27,18 +27,18 @@
 //   CSV output.
 #include "barescan.h"
 
-#include "app/tovalune-report/csvwriter.h"
-#include "app/tovalune-report/outputformats.h"
+#include "report/output/csvwriter.h"
+#include "report/output/outputformats.h"
 #include "generator/datagenerator.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/configligacao.h"
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/sqlitequery.h"
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrows.h"
-#include "report/core/ageingscan.h"
+#include "report/model/ageingbuckets.h"
+#include "report/source/ageingqueries.h"
+#include "report/rows/ageingrows.h"
+#include "report/source/ageingscan.h"
 
 #include <QCoreApplication>
 #include <QDir>

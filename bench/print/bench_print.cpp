@@ -16,7 +16,7 @@
 #include "platform/viewer/gridpdf.h"
 #include "platform/viewer/pageview.h"
 #include "platform/viewer/visualizador.h"
-#include "report/core/reportprint.h"
+#include "report/output/reportprint.h"
 #include "report/ui/previewtools.h"
 #include "support/reportgridmodel.h"
 

@@ -19,7 +19,7 @@
 // time from the click to the query's progress panel painted; and the time
 // from an Esc pressed while the detail runs to the window back as it was.
 
-#include "app/tovalune-report/csvwriter.h"
+#include "report/output/csvwriter.h"
 #include "common/processmemory.h"
 #include "generator/datagenerator.h"
 #include "platform/dataaccess/apperror.h"
@@ -27,7 +27,7 @@
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridview.h"
-#include "report/core/ageingqueries.h"
+#include "report/source/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "report/ui/queryprogress.h"
 

@@ -7,6 +7,7 @@
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "shell/ui/exportaexcel.h"
+#include "support/filedialog.h"
 #include "support/readback.h"
 #include "support/tablegrid.h"
 
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -63,18 +63,7 @@ public:
     // Types the path; with a file type, picks it first.
     static Action choose(const QString& path, const QString& type = QString())
     {
-        return [path, type](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            QVERIFY(dialog);
-            if (!type.isEmpty())
-                dialog->selectNameFilter(type);
-            // Type the whole path, as a user may: selectFile() races the
-            // dialog's own asynchronous re-selection of the previous file.
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(edit);
-            edit->setText(path);
-            static_cast<QDialog*>(dialog)->accept(); // as the Open button does
-        };
+        return [path, type](QWidget* w) { FileDialog::choose(w, path, type); };
     }
     static Action cancel()
     {

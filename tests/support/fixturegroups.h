@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/core/ageingfilters.h"
+#include "report/model/ageingfilters.h"
 
 #include <QList>
 

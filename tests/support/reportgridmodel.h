@@ -2,8 +2,8 @@
 
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridmodel.h"
-#include "report/core/ageingrecordsets.h"
-#include "report/core/resultgridlayout.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/output/resultgridlayout.h"
 #include "samplegridcontent.h"
 
 #include <QDateTime>

@@ -1,8 +1,5 @@
 #include "app/tovalune-report/reporttool.h"
 
-#include "app/tovalune-report/chartfile.h"
-#include "app/tovalune-report/csvwriter.h"
-#include "app/tovalune-report/outputformats.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/configligacao.h"
@@ -10,11 +7,14 @@
 #include "platform/dataaccess/plainfile.h"
 #include "platform/dataaccess/recordset.h"
 #include "platform/dataaccess/systemservices.h"
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingchart.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
-#include "report/core/ageingresult.h"
+#include "report/chart/ageingchart.h"
+#include "report/model/ageingbuckets.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/model/ageingresult.h"
+#include "report/output/chartfile.h"
+#include "report/output/csvwriter.h"
+#include "report/output/outputformats.h"
+#include "report/source/ageingqueries.h"
 #include "shell/core/credentialstore.h"
 #include "shell/core/mod_main.h"
 #include "shell/core/passwordfile.h"
@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -37,42 +36,6 @@ const QString ProgramName = QStringLiteral("tovalune-report");
 struct UsageError
 {
     QString message;
-};
-
-// Passes the rows on as they come and keeps the amounts of the last three:
-// the summary's TOTAL and "%" rows, the detail's totals line. The chart is
-// drawn from them once every row is written.
-class ClosingAmountsSink final : public Ageing::ResultSink
-{
-public:
-    explicit ClosingAmountsSink(Ageing::ResultSink& next) : m_next(next) {}
-
-    void addRow(std::span<const Ageing::ResultCell> cells) override
-    {
-        m_next.addRow(cells);
-        std::vector<Ageing::ResultCell> amounts(cells.size());
-        for (size_t c = 0; c < cells.size(); ++c)
-            if (cells[c].kind == Ageing::ResultCell::Kind::Amount)
-                amounts[c] = cells[c];
-        m_rows.push_back(std::move(amounts));
-        if (m_rows.size() > 3)
-            m_rows.pop_front();
-    }
-
-    // The kept rows in a recordset of the report's layout (texts and dates null).
-    Recordset rows(bool detail) const
-    {
-        Recordset rs = Ageing::resultLayout(detail);
-        Ageing::RecordsetSink sink(rs);
-        for (const auto& row : m_rows)
-            sink.addRow(row);
-        rs.MoveFirst();
-        return rs;
-    }
-
-private:
-    Ageing::ResultSink& m_next;
-    std::deque<std::vector<Ageing::ResultCell>> m_rows;
 };
 
 struct Options
@@ -99,7 +62,7 @@ QDate parseDate(const QString& text)
     if (!date.isValid())
         throw UsageError{
             QStringLiteral("Data inválida: %1 (use AAAA-MM-DD).").arg(MessageText::quoted(text))};
-    if (date < Ageing::earliestReferenceDate())
+    if (Ageing::isBeforeEarliestReferenceDate(date))
         throw UsageError{QStringLiteral("Data inválida: %1 (a data de referência não pode ser "
                                         "anterior a %2).")
                              .arg(MessageText::quoted(text),
@@ -136,77 +99,56 @@ QStringList parseGroups(const QString& text)
     return codes;
 }
 
-Options parse(const QStringList& arguments)
+// An option without a value, applied; false for any other name.
+bool applySwitch(Options& o, bool& resumo, QStringView name)
 {
-    Options o;
-    o.request.referenceDate = QDate::currentDate();
-    bool resumo = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        QString name = arguments[i];
-        std::optional<QString> inlineValue;
-        if (const qsizetype eq = name.indexOf(u'='); name.startsWith(u"--") && eq > 2) {
-            inlineValue = name.mid(eq + 1);
-            name = name.left(eq);
-        }
-        auto value = [&]() -> QString {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= arguments.size())
-                throw UsageError{QStringLiteral("Falta o valor de %1.").arg(name)};
-            return arguments[++i];
-        };
-        auto noValue = [&] {
-            if (inlineValue)
-                throw UsageError{QStringLiteral("%1 não leva valor.").arg(name)};
-        };
-        // An option's value is whatever follows it, even when it looks like an
-        // option: "--de --help" starts the range at "--help".
-        if (name == u"--help" || name == u"-h") {
-            noValue();
-            o.help = true;
-        } else if (name == u"--version") {
-            noValue();
-            o.version = true;
-        } else if (name == u"--criar-demonstracao") {
-            noValue();
-            o.createDemonstration = true;
-        } else if (name == u"--senha-ficheiro") {
-            o.passwordFile = value();
-        } else if (name == u"--config") {
-            o.config = value();
-        } else if (name == u"--resumo") {
-            noValue();
-            resumo = true;
-        } else if (name == u"--detalhe") {
-            noValue();
-            o.detail = true;
-        } else if (name == u"--data") {
-            o.request.referenceDate = parseDate(value());
-        } else if (name == u"--de") {
-            o.request.firstSupplier = value();
-        } else if (name == u"--ate") {
-            o.request.lastSupplier = value();
-        } else if (name == u"--carteiras") {
-            o.request.tickedPortfolioBoxes = parsePortfolios(value());
-        } else if (name == u"--grupos") {
-            o.groups = parseGroups(value());
-        } else if (name == u"--sql") {
-            noValue();
-            o.sqlOnly = true;
-        } else if (name == u"--saida") {
-            o.output = value();
-        } else if (name == u"--grafico") {
-            o.chart = value();
-        } else if (name.startsWith(u'-')) {
-            throw UsageError{
-                QStringLiteral("Opção desconhecida: %1").arg(MessageText::value(name))};
-        } else {
-            throw UsageError{
-                QStringLiteral("Argumento inesperado: %1").arg(MessageText::value(name))};
-        }
-    }
-    if (o.help || o.version)
-        return o;
+    if (name == u"--help" || name == u"-h")
+        o.help = true;
+    else if (name == u"--version")
+        o.version = true;
+    else if (name == u"--criar-demonstracao")
+        o.createDemonstration = true;
+    else if (name == u"--resumo")
+        resumo = true;
+    else if (name == u"--detalhe")
+        o.detail = true;
+    else if (name == u"--sql")
+        o.sqlOnly = true;
+    else
+        return false;
+    return true;
+}
+
+// An option with a value, applied with the value value() reads; false for
+// any other name.
+template <typename Value> bool applyValued(Options& o, QStringView name, Value value)
+{
+    if (name == u"--senha-ficheiro")
+        o.passwordFile = value();
+    else if (name == u"--config")
+        o.config = value();
+    else if (name == u"--data")
+        o.request.referenceDate = parseDate(value());
+    else if (name == u"--de")
+        o.request.firstSupplier = value();
+    else if (name == u"--ate")
+        o.request.lastSupplier = value();
+    else if (name == u"--carteiras")
+        o.request.tickedPortfolioBoxes = parsePortfolios(value());
+    else if (name == u"--grupos")
+        o.groups = parseGroups(value());
+    else if (name == u"--saida")
+        o.output = value();
+    else if (name == u"--grafico")
+        o.chart = value();
+    else
+        return false;
+    return true;
+}
+
+// The options that cannot go together, and the file names of an unknown format.
+void checkCombination(const Options& o, bool resumo)
+{
     if (o.createDemonstration &&
         (resumo || o.detail || o.sqlOnly || o.output || o.chart || o.groups || o.passwordFile))
         throw UsageError{QStringLiteral("--criar-demonstracao só cria a configuração; use com ele "
@@ -229,6 +171,44 @@ Options parse(const QStringList& arguments)
             QStringLiteral("Formato de saída não suportado: %1 (use %2).")
                 .arg(MessageText::quoted(*o.output), known.join(QStringLiteral(", ")))};
     }
+}
+
+Options parse(const QStringList& arguments)
+{
+    Options o;
+    o.request.referenceDate = QDate::currentDate();
+    bool resumo = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = name.indexOf(u'='); name.startsWith(u"--") && eq > 2) {
+            inlineValue = name.mid(eq + 1);
+            name = name.left(eq);
+        }
+        // An option's value is whatever follows it, even when it looks like an
+        // option: "--de --help" starts the range at "--help".
+        auto value = [&]() -> QString {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 >= arguments.size())
+                throw UsageError{QStringLiteral("Falta o valor de %1.").arg(name)};
+            return arguments[++i];
+        };
+        if (applySwitch(o, resumo, name)) {
+            if (inlineValue)
+                throw UsageError{QStringLiteral("%1 não leva valor.").arg(name)};
+            continue;
+        }
+        if (applyValued(o, name, value))
+            continue;
+        if (name.startsWith(u'-'))
+            throw UsageError{
+                QStringLiteral("Opção desconhecida: %1").arg(MessageText::value(name))};
+        throw UsageError{QStringLiteral("Argumento inesperado: %1").arg(MessageText::value(name))};
+    }
+    if (o.help || o.version)
+        return o;
+    checkCombination(o, resumo);
     return o;
 }
 
@@ -380,89 +360,96 @@ QString usage()
                     ChartFile::extensions().join(QStringLiteral(", ")));
 }
 
+namespace {
+
+// What the tool writes without reading the database: the usage, the
+// version, the demonstration's files, the statement. None for a report.
+std::optional<int> writeWithoutQuery(Options& o, QIODevice& out, QIODevice& err)
+{
+    if (o.help) {
+        writeText(out, usage());
+    } else if (o.version) {
+        writeText(out, ProgramName + u' ' + programVersionNumber() + u'\n');
+    } else if (o.createDemonstration) {
+        ConfigLigacao::setNoticeHandler([&err](const QString& text) {
+            writeText(err, ProgramName + QStringLiteral(": ") + text + u'\n');
+        });
+        const DemonstrationFiles made =
+            createDemonstration(userConfigFile(o.config), programFolder());
+        ConfigLigacao::setNoticeHandler({});
+        writeText(out, QStringLiteral("Base de dados de demonstração: %1\nConfiguração: %2\n")
+                           .arg(QDir::toNativeSeparators(made.database),
+                                QDir::toNativeSeparators(made.configuration)));
+    } else if (o.sqlOnly) {
+        assumeGroups(o);
+        const SqlText sql =
+            o.detail ? Ageing::detailStatement(o.request) : Ageing::summaryStatement(o.request);
+        writeText(out, sql.toSqlServer() + u'\n');
+    } else {
+        return std::nullopt;
+    }
+    flushOutput(out);
+    return Written;
+}
+
+// The output files are refused before the query runs: one named twice, one
+// that is not a plain file to replace, a chart that cannot be written.
+void checkOutputFiles(const Options& o)
+{
+    if (o.output && o.chart && PlainFile::sameFile(*o.output, *o.chart))
+        throw UsageError{QStringLiteral("--saida %1 e --grafico %2 são o mesmo ficheiro.")
+                             .arg(MessageText::quoted(*o.output), MessageText::quoted(*o.chart))};
+    if (o.output)
+        PlainFile::requireOutput(*o.output);
+    if (o.chart)
+        ChartFile::checkWritable(*o.chart);
+}
+
+// The report read from the configured database and written as its rows are
+// made, then the chart from the totals the run returned.
+int writeReport(Options& o, QIODevice& out, QIODevice& err)
+{
+    checkOutputFiles(o);
+    const QString config = configFile(o.config);
+    checkOutputsAgainst(o, QStringLiteral("o ficheiro de configuração"), config);
+    // Never completes or writes a configuration: a scheduled run must not
+    // quietly fall back on the demonstration database.
+    const auto bd = openConfiguredDatabase(config, passwordProvider(o));
+    checkOutputsAgainst(o, QStringLiteral("a base de dados"), bd->databaseFile());
+    applyGroups(o, *bd);
+    const ReportJob job{o.detail, o.request, [&](Ageing::ResultSink& sink) {
+                            return o.detail ? Ageing::runDetail(*bd, o.request, sink)
+                                            : Ageing::runSummary(*bd, o.request, sink);
+                        }};
+    std::optional<Ageing::ReportTotals> totals;
+    if (o.output) {
+        totals = formatForPath(*o.output)->write(job, *o.output);
+    } else {
+        CsvWriter writer(out, layoutFieldNames(o.detail));
+        totals = job.run(writer);
+        writer.finish();
+        flushOutput(out);
+    }
+    if (!totals) {
+        writeText(err, Ageing::noDataMessage() + u'\n');
+        return NoData;
+    }
+    if (o.chart)
+        ChartFile::write(
+            Ageing::AgeingChartData::fromTotals(*totals, o.detail, o.request.referenceDate),
+            *o.chart);
+    return Written;
+}
+
+} // namespace
+
 int run(const QStringList& arguments, QIODevice& out, QIODevice& err)
 {
     try {
         Options o = parse(arguments);
-        if (o.help) {
-            writeText(out, usage());
-            flushOutput(out);
-            return Written;
-        }
-        if (o.version) {
-            writeText(out, ProgramName + u' ' + programVersionNumber() + u'\n');
-            flushOutput(out);
-            return Written;
-        }
-        if (o.createDemonstration) {
-            ConfigLigacao::setNoticeHandler([&err](const QString& text) {
-                writeText(err, ProgramName + QStringLiteral(": ") + text + u'\n');
-            });
-            const DemonstrationFiles made =
-                createDemonstration(userConfigFile(o.config), programFolder());
-            ConfigLigacao::setNoticeHandler({});
-            writeText(out, QStringLiteral("Base de dados de demonstração: %1\nConfiguração: %2\n")
-                               .arg(QDir::toNativeSeparators(made.database),
-                                    QDir::toNativeSeparators(made.configuration)));
-            flushOutput(out);
-            return Written;
-        }
-        if (o.sqlOnly) {
-            assumeGroups(o);
-            const SqlText sql =
-                o.detail ? Ageing::detailStatement(o.request) : Ageing::summaryStatement(o.request);
-            writeText(out, sql.toSqlServer() + u'\n');
-            flushOutput(out);
-            return Written;
-        }
-        if (o.output && o.chart && PlainFile::sameFile(*o.output, *o.chart))
-            throw UsageError{QStringLiteral("--saida %1 e --grafico %2 são o mesmo ficheiro.")
-                                 .arg(MessageText::quoted(*o.output),
-                                      MessageText::quoted(*o.chart))};
-        if (o.output)
-            PlainFile::requireOutput(*o.output);
-        // A chart that cannot be written fails before the query runs.
-        if (o.chart)
-            ChartFile::checkWritable(*o.chart);
-        const QString config = configFile(o.config);
-        checkOutputsAgainst(o, QStringLiteral("o ficheiro de configuração"), config);
-        // Never completes or writes a configuration: a scheduled run must not
-        // quietly fall back on the demonstration database.
-        const auto bd = openConfiguredDatabase(config, passwordProvider(o));
-        checkOutputsAgainst(o, QStringLiteral("a base de dados"), bd->databaseFile());
-        applyGroups(o, *bd);
-        std::optional<Recordset> closingRows; // the chart's figures, with --grafico
-        const ReportJob job{o.detail, o.request, [&](Ageing::ResultSink& sink) {
-                                auto report = [&](Ageing::ResultSink& to) {
-                                    return o.detail ? Ageing::runDetail(*bd, o.request, to)
-                                                    : Ageing::runSummary(*bd, o.request, to);
-                                };
-                                if (!o.chart)
-                                    return report(sink);
-                                ClosingAmountsSink kept(sink);
-                                const bool any = report(kept);
-                                closingRows = kept.rows(o.detail);
-                                return any;
-                            }};
-        // Standard output and files alike get the rows as they are made.
-        bool written;
-        if (o.output) {
-            written = formatForPath(*o.output)->write(job, *o.output);
-        } else {
-            CsvWriter writer(out, layoutFieldNames(o.detail));
-            written = job.run(writer);
-            writer.finish();
-            flushOutput(out);
-        }
-        if (!written) {
-            writeText(err, Ageing::noDataMessage() + u'\n');
-            return NoData;
-        }
-        if (o.chart && closingRows)
-            ChartFile::write(Ageing::AgeingChartData::fromResult(*closingRows, o.detail,
-                                                                 o.request.referenceDate),
-                             *o.chart);
-        return Written;
+        if (const std::optional<int> status = writeWithoutQuery(o, out, err))
+            return *status;
+        return writeReport(o, out, err);
     } catch (const UsageError& e) {
         writeText(err, ProgramName + QStringLiteral(": ") + MessageText::shown(e.message) + u'\n' +
                            usageLine() + QStringLiteral("Use --help para ver as opções.\n"));

@@ -1,7 +1,7 @@
 #include "report/ui/ageingchartpanel.h"
 
 #include "platform/units/twips.h"
-#include "report/core/ageingchartpainter.h"
+#include "report/chart/ageingchartpainter.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/core/ageingchart.h"
+#include "report/chart/ageingchart.h"
 
 #include <QWidget>
 

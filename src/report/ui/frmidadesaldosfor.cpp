@@ -7,8 +7,9 @@
 #include "platform/lookup/listapesquisa.h"
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
-#include "report/core/ageingchart.h"
-#include "report/core/ageingqueries.h"
+#include "report/chart/ageingchart.h"
+#include "report/output/chartsheet.h"
+#include "report/source/ageingqueries.h"
 #include "report/ui/ageingchartpanel.h"
 #include "report/ui/queryprogress.h"
 #include "report/ui/runguards.h"
@@ -220,15 +221,15 @@ void frmIdadeSaldosFor::btCarga_Click()
 void frmIdadeSaldosFor::LerResumo()
 {
     DisabledWhile disabled(this);
-    std::shared_ptr<Recordset> result;
+    Ageing::HeldResult result;
     {
         BusyCursor busy;
         const Ageing::AgeingRequest r = request();
-        m_progress->run(bd, [&] { result = Ageing::querySummary(bd, r); });
-        if (result)
+        m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, false); });
+        if (result.rows)
             present(result);
     }
-    if (!result)
+    if (!result.rows)
         showNoData();
 }
 
@@ -237,17 +238,17 @@ void frmIdadeSaldosFor::LerResumo()
 void frmIdadeSaldosFor::LerDetalhe()
 {
     DisabledWhile disabled(this);
-    std::shared_ptr<Recordset> result;
+    Ageing::HeldResult result;
     {
         BusyCursor busy;
         const Ageing::AgeingRequest r = request();
-        m_progress->run(bd, [&] { result = Ageing::queryDetail(bd, r); });
-        if (result) {
+        m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, true); });
+        if (result.rows) {
             m_ui.PushButton1->show();
             present(result);
         }
     }
-    if (!result)
+    if (!result.rows)
         showNoData();
 }
 
@@ -259,14 +260,14 @@ void frmIdadeSaldosFor::showNoData()
     m_ui.Grelha->hide();
 }
 
-void frmIdadeSaldosFor::present(std::shared_ptr<Recordset> result)
+void frmIdadeSaldosFor::present(Ageing::HeldResult result)
 {
     m_chart->release();
     Act_Lista();
-    m_ui.Grelha->setDataSource(std::move(result));
+    m_ui.Grelha->setDataSource(std::move(result.rows));
+    m_totals = result.totals;
     Act_Lista_Campos();
-    m_chart->setData(Ageing::AgeingChartData::fromResult(*m_ui.Grelha->gridModel().dataSource(),
-                                                         m_ui.Option1[1]->isChecked(),
+    m_chart->setData(Ageing::AgeingChartData::fromTotals(m_totals, m_ui.Option1[1]->isChecked(),
                                                          m_ui.DTPicker1->date()));
     m_ui.Grelha->show();
     // A new result starts at its first row, whatever the last one showed.
@@ -275,7 +276,7 @@ void frmIdadeSaldosFor::present(std::shared_ptr<Recordset> result)
     m_ui.btExcel->setEnabled(true);
 }
 
-Ageing::AgeingRequest frmIdadeSaldosFor::request()
+Ageing::AgeingRequest frmIdadeSaldosFor::request() const
 {
     Ageing::AgeingRequest r;
     r.referenceDate = m_ui.DTPicker1->date();
@@ -284,7 +285,6 @@ Ageing::AgeingRequest frmIdadeSaldosFor::request()
     r.tickedPortfolioBoxes = tickedPortfolioBoxes();
     r.HaGrupos = m_haGrupos;
     r.groups = groupRowsFromGrid();
-    m_todosGrupos = Ageing::TodosGrupos(r.HaGrupos, r.groups);
     return r;
 }
 
@@ -365,19 +365,10 @@ bool frmIdadeSaldosFor::event(QEvent* event)
 // The export shows its own messages and never passes an error on.
 void frmIdadeSaldosFor::btExcel_Click()
 {
-    Tools::ExportaExcel(m_ui.Grelha->content(),
-                        Ageing::workbookCharts(m_ui.Grelha->content(), m_chart->data().title()),
-                        bd.databaseFile());
-}
-
-QString frmIdadeSaldosFor::WhereCarteiras() const
-{
-    return Ageing::WhereCarteiras(tickedPortfolioBoxes()).toSqlServer();
-}
-
-QString frmIdadeSaldosFor::WhereCarteirasAlias() const
-{
-    return Ageing::WhereCarteirasAlias(tickedPortfolioBoxes()).toSqlServer();
+    Tools::ExportaExcel(
+        m_ui.Grelha->content(),
+        Ageing::workbookCharts(m_ui.Grelha->content(), m_totals, m_chart->data().title()),
+        bd.databaseFile());
 }
 
 // Boxes that are shown and ticked; a hidden box never counts.

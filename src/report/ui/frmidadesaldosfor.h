@@ -3,8 +3,8 @@
 #include "report/ui/frmidadesaldosfor_ui.h"
 
 #include "platform/viewer/gridprintsettings.h"
-#include "report/core/ageingfilters.h"
-#include "report/core/ageingqueries.h"
+#include "report/model/ageingfilters.h"
+#include "report/source/ageingqueries.h"
 
 #include <QDialog>
 #include <QKeySequence>
@@ -46,13 +46,8 @@ public:
     // Every filter back to its default; the result hidden.
     void LimparForm();
 
-    // Filter texts of the current choice, as the queries append them.
-    QString WhereCarteiras() const;
-    QString WhereCarteirasAlias() const;
-    QString WhereGrupos();
-
-    bool HaGrupos() const { return m_haGrupos; }
-    bool TodosGrupos() const { return m_todosGrupos; }
+    // What the controls hold, as the queries read it.
+    Ageing::AgeingRequest request() const;
 
     const frmIdadeSaldosForUi& ui() const { return m_ui; }
     // The progress panel and stop of a running query.
@@ -92,7 +87,7 @@ private:
     void LerResumo();
     void LerDetalhe();
     void showNoData();
-    void present(std::shared_ptr<Recordset> result);
+    void present(Ageing::HeldResult result);
     void Act_Lista();
     void Act_Lista_Campos();
 
@@ -103,17 +98,15 @@ private:
 
     QList<int> tickedPortfolioBoxes() const;
     void sendKeysWhenActive(const QString& keys);
-    // What the controls hold, as the queries read it.
-    Ageing::AgeingRequest request();
 
     BaseDados& bd;
     frmIdadeSaldosForUi m_ui;
     QueryProgress* m_progress = nullptr;
     bool m_haGrupos = false;
-    bool m_todosGrupos = true;
     // The page layout prepared for the next preview: title and counter.
     GridPrintSettings m_printSettings;
     QString m_keysOnActivation;
     // The ageing chart of the result, beside the group list.
     AgeingChartPanel* m_chart = nullptr;
+    Ageing::ReportTotals m_totals; // of the result shown
 };

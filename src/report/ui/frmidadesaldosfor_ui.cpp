@@ -3,8 +3,8 @@
 #include "platform/grid/gridview.h"
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
-#include "report/core/ageingbuckets.h"
-#include "report/core/resultgridlayout.h"
+#include "report/model/ageingbuckets.h"
+#include "report/output/resultgridlayout.h"
 
 #include <QApplication>
 #include <QCheckBox>

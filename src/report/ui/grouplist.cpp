@@ -7,10 +7,10 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridview.h"
 #include "platform/units/twips.h"
-#include "report/core/ageingfilters.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
-#include "report/core/resultgridlayout.h"
+#include "report/model/ageingfilters.h"
+#include "report/source/ageingqueries.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/output/resultgridlayout.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -103,7 +103,4 @@ QList<Ageing::GroupRow> frmIdadeSaldosFor::groupRowsFromGrid() const
     return rows;
 }
 
-QString frmIdadeSaldosFor::WhereGrupos()
-{
-    return Ageing::WhereGrupos(m_haGrupos, groupRowsFromGrid(), m_todosGrupos).toSqlServer();
-}
+

@@ -7,7 +7,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/visualizador.h"
-#include "report/core/reportprint.h"
+#include "report/output/reportprint.h"
 #include "report/ui/previewtools.h"
 #include "report/ui/runguards.h"
 #include "shell/ui/tools.h"

@@ -5,7 +5,7 @@
 
 #include "platform/grid/gridview.h"
 #include "platform/units/twips.h"
-#include "report/core/resultgridlayout.h"
+#include "report/output/resultgridlayout.h"
 
 #include <QRadioButton>
 

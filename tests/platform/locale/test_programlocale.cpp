@@ -3,7 +3,7 @@
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/locale/programlocale.h"
-#include "report/core/reportprint.h"
+#include "report/output/reportprint.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

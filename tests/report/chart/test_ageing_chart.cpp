@@ -4,11 +4,12 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetgrid.h"
-#include "report/core/ageingchart.h"
-#include "report/core/ageingchartpainter.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/reportprint.h"
-#include "report/core/resultgridlayout.h"
+#include "report/chart/ageingchart.h"
+#include "report/chart/ageingchartpainter.h"
+#include "report/output/chartsheet.h"
+#include "report/output/reportprint.h"
+#include "report/output/resultgridlayout.h"
+#include "report/source/ageingqueries.h"
 #include "support/testfixture.h"
 
 #include <QImage>
@@ -56,14 +57,14 @@ class TestAgeingChart : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<BaseDados> m_bd;
 
-    std::shared_ptr<Recordset> result(bool detail, const QString& first = QString(),
-                                      const QString& last = QStringLiteral("zzzzzzz")) const
+    HeldResult result(bool detail, const QString& first = QString(),
+                      const QString& last = QStringLiteral("zzzzzzz")) const
     {
         AgeingRequest r;
         r.referenceDate = TestFixture::referenceDate();
         r.firstSupplier = first;
         r.lastSupplier = last;
-        return detail ? queryDetail(*m_bd, r) : querySummary(*m_bd, r);
+        return holdReport(*m_bd, r, detail);
     }
 
 private slots:
@@ -112,10 +113,10 @@ private slots:
         QFETCH(QStringList, amounts);
         QFETCH(QStringList, shares);
         QFETCH(QString, total);
-        const auto rs = result(detail, first, last);
-        QVERIFY(rs);
-        const AgeingChartData data =
-            AgeingChartData::fromResult(*rs, detail, TestFixture::referenceDate(), QLocale::c());
+        const HeldResult held = result(detail, first, last);
+        QVERIFY(held.rows);
+        const AgeingChartData data = AgeingChartData::fromTotals(
+            held.totals, detail, TestFixture::referenceDate(), QLocale::c());
         QVERIFY(!data.isEmpty());
         for (int i = 0; i < BucketCount; ++i)
             QCOMPARE(data.bars()[size_t(i)].bucket, &buckets()[size_t(i)]);
@@ -129,9 +130,10 @@ private slots:
     // The summary's shares are its "%" row.
     void summarySharesAreThePercentRow()
     {
-        const auto rs = result(false);
+        const HeldResult held = result(false);
+        const auto& rs = held.rows;
         const AgeingChartData data =
-            AgeingChartData::fromResult(*rs, false, TestFixture::referenceDate());
+            AgeingChartData::fromTotals(held.totals, false, TestFixture::referenceDate());
         const qsizetype percentRow = rs->RecordCount() - 1;
         for (const ChartBar& bar : data.bars())
             QCOMPARE(bar.share, rs->currencyAt(percentRow, rs->requireField(bar.bucket->field)));
@@ -139,8 +141,8 @@ private slots:
 
     void hoverText()
     {
-        const AgeingChartData data = AgeingChartData::fromResult(
-            *result(false), false, TestFixture::referenceDate(), QLocale::c());
+        const AgeingChartData data = AgeingChartData::fromTotals(
+            result(false).totals, false, TestFixture::referenceDate(), QLocale::c());
         QCOMPARE(data.barDescription(4, QLocale::c()),
                  QStringLiteral("Vencido <=30 dias\nValor: 296.30\nPercentagem do total: 28.70%"));
         QCOMPARE(data.barDescription(9, QLocale::c()),
@@ -152,8 +154,8 @@ private slots:
     // V30 (80) rises from the zero line and NV30 (-80) hangs below it, as long.
     void negativeTotalsGoBelowTheAxis()
     {
-        const AgeingChartData data = AgeingChartData::fromResult(*result(false, "Z1", "Z2"), false,
-                                                                 TestFixture::referenceDate());
+        const AgeingChartData data = AgeingChartData::fromTotals(
+            result(false, "Z1", "Z2").totals, false, TestFixture::referenceDate());
         QImage image(800, 400, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
@@ -191,10 +193,10 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, withData);
         QFETCH(bool, hasColumns);
-        const AgeingChartData data =
-            withData
-                ? AgeingChartData::fromResult(*result(true), true, TestFixture::referenceDate())
-                : AgeingChartData();
+        const AgeingChartData data = withData
+                                         ? AgeingChartData::fromTotals(result(true).totals, true,
+                                                                       TestFixture::referenceDate())
+                                         : AgeingChartData();
         QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         const QRectF rect(QPointF(0, 0), QSizeF(size));
         {
@@ -216,13 +218,14 @@ private slots:
     // headings, where the spreadsheet writer puts them.
     void workbookChartOfTheSummary()
     {
-        const auto rs = result(false);
+        const HeldResult held = result(false);
+        const auto& rs = held.rows;
         GridModel grid;
         grid.setDataSource(rs);
         grid.columns().reset();
         setUpResultColumns(grid, false);
         const QString title = ReportPrint::pageTitle(true, TestFixture::referenceDate());
-        const QList<ColumnChartSheet> charts = workbookCharts(grid, title);
+        const QList<ColumnChartSheet> charts = workbookCharts(grid, held.totals, title);
         QCOMPARE(charts.size(), 1);
         const ColumnChartSheet& chart = charts.front();
         QCOMPARE(chart.sheetName, QStringLiteral("Gráfico"));
@@ -245,11 +248,12 @@ private slots:
 
     void noWorkbookChartForTheDetail()
     {
+        const HeldResult held = result(true);
         GridModel grid;
-        grid.setDataSource(result(true));
+        grid.setDataSource(held.rows);
         grid.columns().reset();
         setUpResultColumns(grid, true);
-        QVERIFY(workbookCharts(grid, QStringLiteral("t")).isEmpty());
+        QVERIFY(workbookCharts(grid, held.totals, QStringLiteral("t")).isEmpty());
     }
 };
 

@@ -4,17 +4,16 @@
 
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridview.h"
-#include "report/core/reportprint.h"
+#include "report/output/reportprint.h"
 #include "report/ui/ageingchartpanel.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "report/ui/windowtestsupport.h"
+#include "support/filedialog.h"
 #include "support/testfixture.h"
 
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -234,16 +233,7 @@ private slots:
     {
         consult(false);
         const QString path = m_dir.filePath(QStringLiteral("janela.xlsx"));
-        ModalHandler handler(
-            [&](QWidget* w) {
-                auto* dialog = qobject_cast<QFileDialog*>(w);
-                QVERIFY(dialog);
-                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                QVERIFY(edit);
-                edit->setText(path);
-                static_cast<QDialog*>(dialog)->accept(); // as the Open button does
-            },
-            m_window.get());
+        ModalHandler handler([&](QWidget* w) { FileDialog::choose(w, path); }, m_window.get());
         QTest::mouseClick(ui().btExcel, Qt::LeftButton);
         QVERIFY(handler.handled());
         QProcess python;

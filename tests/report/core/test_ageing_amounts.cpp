@@ -3,9 +3,10 @@
 // never a wrapped or zeroed figure.
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
+#include "report/model/ageingbuckets.h"
+#include "report/source/ageingqueries.h"
+#include "report/model/ageingrecordsets.h"
+#include "support/queryloops.h"
 #include "support/testfixture.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,11 @@
 // The two reports run on the hand-worked fixture (tests/support/testfixture.h).
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
+#include "report/model/ageingbuckets.h"
+#include "report/source/ageingqueries.h"
+#include "report/model/ageingrecordsets.h"
 #include "support/fixturegroups.h"
+#include "support/queryloops.h"
 #include "support/testfixture.h"
 
 #include <QMap>

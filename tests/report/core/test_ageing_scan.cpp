@@ -6,10 +6,11 @@
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/embeddeddatabase.h"
 #include "platform/dataaccess/recordset.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
-#include "report/core/ageingrows.h"
-#include "report/core/ageingscan.h"
+#include "report/source/ageingqueries.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/rows/ageingrows.h"
+#include "report/source/ageingscan.h"
+#include "support/queryloops.h"
 #include "support/testfixture.h"
 
 #include <QTemporaryDir>

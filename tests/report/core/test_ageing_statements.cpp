@@ -1,7 +1,7 @@
 #include "platform/dataaccess/apperror.h"
-#include "report/core/ageingbuckets.h"
-#include "report/core/ageingfilters.h"
-#include "report/core/ageingqueries.h"
+#include "report/model/ageingbuckets.h"
+#include "report/model/ageingfilters.h"
+#include "report/source/ageingqueries.h"
 #include "support/fixturegroups.h"
 #include "support/goldenfile.h"
 
@@ -213,12 +213,10 @@ private slots:
         QFETCH(QList<GroupRow>, rows);
         QFETCH(QString, goldenFile);
         QFETCH(bool, todos);
-        bool TodosGrupos = !todos;
         const AgeingRequest request = pinnedRequest(rows);
-        const SqlText sql = detail ? detailStatement(request, &TodosGrupos)
-                                   : summaryStatement(request, &TodosGrupos);
+        const SqlText sql = detail ? detailStatement(request) : summaryStatement(request);
         TOVALUNE_COMPARE_GOLDEN(sql.toSqlServer().toUtf8(), goldenFile, Golden::Layout::SqlClauses);
-        QCOMPARE(TodosGrupos, todos);
+        QCOMPARE(TodosGrupos(request.HaGrupos, request.groups), todos);
     }
 
     // Quoted values pass through the SQLite rewrites untouched; the fixed

@@ -2,7 +2,7 @@
 // to the view: Verdana cells and headings of the grid's size, headings
 // centred and wrapped, group headers in 8 points on the report's light blue.
 #include "platform/grid/gridmodel.h"
-#include "report/core/resultgridlayout.h"
+#include "report/output/resultgridlayout.h"
 #include "support/reportgridmodel.h"
 
 #include <QBrush>

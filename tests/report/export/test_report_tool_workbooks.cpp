@@ -2,19 +2,20 @@
 // cell for cell the report window's export of the same result, any size up
 // to the sheet's limit, in memory that does not grow with the rows.
 
-#include "app/tovalune-report/xlsxreportwriter.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/embeddeddatabase.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/spreadsheet/spreadsheetsink.h"
 #include "platform/spreadsheet/xlsxworkbook.h"
-#include "report/core/ageingchart.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
-#include "report/core/ageingrows.h"
-#include "report/core/reportprint.h"
-#include "report/core/resultgridlayout.h"
+#include "report/chart/ageingchart.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/output/chartsheet.h"
+#include "report/output/reportprint.h"
+#include "report/output/resultgridlayout.h"
+#include "report/output/xlsxreportwriter.h"
+#include "report/rows/ageingrows.h"
+#include "report/source/ageingqueries.h"
 #include "support/readback.h"
 #include "support/testfixture.h"
 
@@ -175,14 +176,16 @@ class TestReportToolWorkbooks : public QObject
         request.HaGrupos = bool(groups);
         if (groups)
             request.groups = groupRows(*groups);
+        const HeldResult held = holdReport(*bd, request, detail);
         GridModel grid;
-        grid.setDataSource(detail ? queryDetail(*bd, request) : querySummary(*bd, request));
+        grid.setDataSource(held.rows);
         grid.columns().reset();
         setUpResultColumns(grid, detail);
         // The summary's chart sheet too, as the window's export adds it.
         SpreadsheetExport::write(
             grid, path,
-            workbookCharts(grid, ReportPrint::pageTitle(!detail, request.referenceDate)));
+            workbookCharts(grid, held.totals,
+                           ReportPrint::pageTitle(!detail, request.referenceDate)));
     }
 
 private slots:

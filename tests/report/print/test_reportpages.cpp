@@ -1,6 +1,6 @@
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/gridpdf.h"
-#include "report/core/reportprint.h"
+#include "report/output/reportprint.h"
 #include "support/pdftext.h"
 #include "support/reportgridmodel.h"
 

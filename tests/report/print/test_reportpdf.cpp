@@ -1,15 +1,15 @@
 // tovalune-report --saida FILE.pdf: the printed pages of the report, headless.
-#include "app/tovalune-report/pdfreportwriter.h"
+#include "report/output/pdfreportwriter.h"
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/embeddeddatabase.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/locale/programlocale.h"
 #include "platform/viewer/gridpdf.h"
-#include "report/core/ageingqueries.h"
-#include "report/core/ageingrecordsets.h"
-#include "report/core/ageingrows.h"
-#include "report/core/reportprint.h"
-#include "report/core/resultgridlayout.h"
+#include "report/source/ageingqueries.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/rows/ageingrows.h"
+#include "report/output/reportprint.h"
+#include "report/output/resultgridlayout.h"
 #include "support/pdftext.h"
 #include "support/reporttool.h"
 #include "support/testfixture.h"
@@ -205,8 +205,7 @@ private slots:
                                  Ageing::ResultCell::ofText(u"N"),
                                  Ageing::ResultCell::ofText(QStringLiteral("FT/1/%1").arg(d)), {},
                                  {}, amounts);
-                rows.finish();
-                return true;
+                return std::optional<Ageing::ReportTotals>(rows.finish());
             }};
         QVERIFY_THROWS_EXCEPTION(
             AppError,

@@ -6,7 +6,7 @@
 #include "platform/grid/gridcontent.h"
 #include "platform/grid/gridview.h"
 #include "platform/units/twips.h"
-#include "report/core/ageingqueries.h"
+#include "report/source/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "support/testfixture.h"
 #include "windowtestsupport.h"
@@ -419,7 +419,7 @@ private slots:
         consult(win, false);
         QCOMPARE(supplierCodes(*win.ui().Grelha),
                  QStringList({"1", "10", "2", "3", "A01", "B01", "Q'1", "S01", "", "", ""}));
-        QVERIFY(!win.w->TodosGrupos());
+        QVERIFY(!WindowTest::todosGrupos(*win.w));
 
         // Boxes 1 and 2 stand for portfolios 2 and 3, whatever their keys.
         win.ui().Check1[0]->setChecked(false);

@@ -4,7 +4,7 @@
 
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/visualizador.h"
-#include "report/core/reportprint.h"
+#include "report/output/reportprint.h"
 #include "report/ui/previewtools.h"
 #include "support/pdftext.h"
 #include "support/samplegridcontent.h"

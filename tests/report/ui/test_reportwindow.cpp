@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(shownBoxes(w.ui()), shown);
         // Box 0 is ticked even when it is not shown; hidden boxes never count.
         QVERIFY(w.ui().Check1[0]->isChecked());
-        QCOMPARE(w.WhereCarteiras(),
+        QCOMPARE(WindowTest::whereCarteiras(w),
                  shown.isEmpty() ? QString() : QStringLiteral(" and (p.TpCNT=1  ) "));
         QVERIFY(w.windowState() & Qt::WindowMaximized);
     }
@@ -210,10 +210,10 @@ private slots:
         auto bd = TestFixture::open(database(FourPortfolios));
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
-        QVERIFY(!w.HaGrupos());
+        QVERIFY(!WindowTest::haGrupos(w));
         QVERIFY(w.ui().GrelhaGrupos->isHidden());
-        QCOMPARE(w.WhereGrupos(), QString());
-        QVERIFY(w.TodosGrupos());
+        QCOMPARE(WindowTest::whereGrupos(w), QString());
+        QVERIFY(WindowTest::todosGrupos(w));
     }
 
     void groupListTicksMakeTheGroupCondition()
@@ -222,7 +222,7 @@ private slots:
         frmIdadeSaldosFor w(*bd);
         w.Form_Load();
         GridView& grid = *w.ui().GrelhaGrupos;
-        QVERIFY(w.HaGrupos());
+        QVERIFY(WindowTest::haGrupos(w));
         QVERIFY(!grid.isHidden());
         QCOMPARE(grid.dataRowCount(), qsizetype(3));
 
@@ -244,10 +244,10 @@ private slots:
         QVERIFY(grid.columns().item(QStringLiteral("Grupo")).isHidden());
         QCOMPARE(grid.cell(2, 0).toString(), QStringLiteral("LONGO"));
 
-        QCOMPARE(w.WhereGrupos(),
+        QCOMPARE(WindowTest::whereGrupos(w),
                  QStringLiteral(" and (Fornec.Grupo_Empresa='G1'  or Fornec.Grupo_Empresa='O''K'  "
                                 "or Fornec.Grupo_Empresa='LONGO'  Or Fornec.Grupo_Empresa='' ) "));
-        QVERIFY(w.TodosGrupos());
+        QVERIFY(WindowTest::todosGrupos(w));
 
         // Untick the second row as the user does, through the tick cell.
         GridModel& model = grid.gridModel();
@@ -255,24 +255,24 @@ private slots:
         QVERIFY(model.flags(tick) & Qt::ItemIsUserCheckable);
         QVERIFY(!(model.flags(model.indexOfSourceRow(1, 1)) & Qt::ItemIsUserCheckable));
         QVERIFY(model.setData(tick, Qt::Unchecked, Qt::CheckStateRole));
-        QCOMPARE(w.WhereGrupos(), QStringLiteral(" and (Fornec.Grupo_Empresa='G1'  or "
+        QCOMPARE(WindowTest::whereGrupos(w), QStringLiteral(" and (Fornec.Grupo_Empresa='G1'  or "
                                                  "Fornec.Grupo_Empresa='LONGO'  ) "));
-        QVERIFY(!w.TodosGrupos());
+        QVERIFY(!WindowTest::todosGrupos(w));
 
         for (int row : {0, 2})
             model.setData(model.indexOfSourceRow(row, 2), Qt::Unchecked, Qt::CheckStateRole);
-        QCOMPARE(w.WhereGrupos(), QString());
-        QVERIFY(!w.TodosGrupos());
+        QCOMPARE(WindowTest::whereGrupos(w), QString());
+        QVERIFY(!WindowTest::todosGrupos(w));
 
         // A tick cell without a value counts as not ticked.
         grid.setCell(0, 2, QVariant());
-        QCOMPARE(w.WhereGrupos(), QString());
+        QCOMPARE(WindowTest::whereGrupos(w), QString());
 
         w.LimparForm();
         for (int row = 0; row < 3; ++row)
             QCOMPARE(grid.cell(row, 2), QVariant(true));
-        QVERIFY(w.WhereGrupos().endsWith(QLatin1String(" Or Fornec.Grupo_Empresa='' ) ")));
-        QVERIFY(w.TodosGrupos());
+        QVERIFY(WindowTest::whereGrupos(w).endsWith(QLatin1String(" Or Fornec.Grupo_Empresa='' ) ")));
+        QVERIFY(WindowTest::todosGrupos(w));
     }
 
     void cancelRestoresTheDefaults()
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(!ui.Option1[1]->isChecked());
         QCOMPARE(shownBoxes(ui), (QStringList{"Geral:x", "Obras:-", "Serviços:-", "Importação:-"}));
         QVERIFY(ui.Check1[5]->isChecked());
-        QCOMPARE(w.WhereCarteiras(), QStringLiteral(" and (p.TpCNT=1  ) "));
+        QCOMPARE(WindowTest::whereCarteiras(w), QStringLiteral(" and (p.TpCNT=1  ) "));
         QCOMPARE(ui.GrelhaGrupos->cell(1, 2), QVariant(true));
         QVERIFY(ui.Grelha->isHidden());
         QVERIFY(ui.PushButton1->isHidden());
@@ -583,7 +583,7 @@ private slots:
                             .arg(w->isMaximized())
                             .arg(w->ui().campo[1]->text())
                             .arg(shownBoxes(w->ui()).join(u','))
-                            .arg(w->HaGrupos());
+                            .arg(WindowTest::haGrupos(*w));
                 w->ui().campo[1]->setText(QStringLiteral("changed"));
                 QTest::mouseClick(w->ui().btSair, Qt::LeftButton);
             });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "report/model/ageingfilters.h"
+#include "report/model/ageingrequest.h"
+#include "report/ui/frmidadesaldosfor.h"
 #include "support/modaldriver.h"
 
 #include <QApplication>
@@ -13,6 +16,28 @@
 
 // Driving the modal boxes of the report window's tests.
 namespace WindowTest {
+
+// The filter texts and flags of the window's current choice, as the queries
+// append them.
+inline QString whereCarteiras(const frmIdadeSaldosFor& w)
+{
+    return Ageing::WhereCarteiras(w.request().tickedPortfolioBoxes).toSqlServer();
+}
+inline QString whereGrupos(const frmIdadeSaldosFor& w)
+{
+    const Ageing::AgeingRequest r = w.request();
+    bool todos = true;
+    return Ageing::WhereGrupos(r.HaGrupos, r.groups, todos).toSqlServer();
+}
+inline bool haGrupos(const frmIdadeSaldosFor& w)
+{
+    return w.request().HaGrupos;
+}
+inline bool todosGrupos(const frmIdadeSaldosFor& w)
+{
+    const Ageing::AgeingRequest r = w.request();
+    return Ageing::TodosGrupos(r.HaGrupos, r.groups);
+}
 
 // Waits (polling the event loop) for a modal widget other than `except` to
 // come up, then runs `action` on it. Arm it before the call that opens the box.

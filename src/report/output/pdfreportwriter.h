@@ -1,0 +1,30 @@
+#pragma once
+
+#include "report/output/outputformats.h"
+
+#include <QString>
+#include <optional>
+
+struct GridPrintSettings;
+
+namespace PdfReportWriter {
+
+// Thrown when the detail's groups arrive in an order the grid would not show
+// them in (see XlsxReportWriter): the caller lays the pages out from the held
+// result instead.
+struct GroupOrderBroken
+{
+};
+
+// The pages the print preview shows for the report, written as the rows
+// arrive. The query runs twice: the first run only counts, keeping the group
+// headers, the row count and each amount column's widest values, so that the
+// columns' widths and "Página: x de y" are known before the first page; the
+// second lays each page out and writes it once its rows are in. Memory holds
+// one page's rows and a line per group. Returns the second run's totals, or
+// none when the query has no rows; throws AppError on failure, and when the
+// second run's rows differ from the first's.
+std::optional<Ageing::ReportTotals> write(const ReportJob& job, const GridPrintSettings& settings,
+                                          const QString& path);
+
+} // namespace PdfReportWriter

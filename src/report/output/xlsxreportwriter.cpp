@@ -1,0 +1,107 @@
+#include "report/output/xlsxreportwriter.h"
+
+#include "report/output/resultcells.h"
+#include "platform/dataaccess/recordset.h"
+#include "platform/grid/gridformat.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/spreadsheet/spreadsheetsink.h"
+#include "report/model/ageingrecordsets.h"
+#include "report/rows/ageingrows.h"
+#include "report/output/resultgridlayout.h"
+
+XlsxReportWriter::XlsxReportWriter(SheetSink& sheet, bool detail)
+    : m_sheet(sheet), m_detail(detail), m_writer(ResultCells::gridColumns(detail), sheet)
+{
+    const Recordset layout = Ageing::resultLayout(detail);
+    for (const GridColumn& column : m_writer.columns())
+        m_fieldOfColumn.push_back(layout.requireField(column.key));
+    if (detail)
+        m_groupField = layout.requireField(Ageing::Field::Terc);
+    m_values.resize(m_fieldOfColumn.size());
+    try {
+        m_writer.writeHeadings();
+    } catch (const AppError& e) {
+        throw SheetFailure{e};
+    }
+}
+
+QString XlsxReportWriter::tooManyRowsMessage(int maxRows)
+{
+    return QStringLiteral("O relatório não cabe numa folha .xlsx: tem mais de %1 linhas com o "
+                          "cabeçalho e as linhas de grupo.")
+        .arg(maxRows);
+}
+
+int XlsxReportWriter::takeRow()
+{
+    if (m_nextRow >= m_sheet.maxRows())
+        throw AppError(AppError::InvalidArgument, tooManyRowsMessage(m_sheet.maxRows()));
+    return m_nextRow++;
+}
+
+void XlsxReportWriter::writeGroupHeader(const QString& text)
+{
+    m_totalsGroupWritten = m_totalsGroupWritten || text == Ageing::detailTotalsKey();
+    m_writer.writeGroupHeader(takeRow(), text);
+    m_group = text;
+    m_inGroup = true;
+}
+
+void XlsxReportWriter::writeValues(const std::vector<QVariant>& values)
+{
+    const int row = takeRow();
+    for (int c = 0; c < m_writer.columnCount(); ++c) {
+        const GridColumn& column = m_writer.columns()[c];
+        const QVariant& value = values[size_t(c)];
+        m_writer.writeCell(row, c, value, [&] {
+            return GridFormat::formatValue(value, column.type, column.format);
+        });
+    }
+}
+
+void XlsxReportWriter::addRow(std::span<const Ageing::ResultCell> cells)
+{
+    try {
+        write(cells);
+    } catch (const AppError& e) {
+        throw SheetFailure{e};
+    }
+}
+
+void XlsxReportWriter::write(std::span<const Ageing::ResultCell> cells)
+{
+    // A group out of order was held in case it was the last one: it was not.
+    if (m_held)
+        throw GroupOrderBroken{};
+    for (size_t c = 0; c < m_fieldOfColumn.size(); ++c)
+        m_values[c] = ResultCells::value(cells[size_t(m_fieldOfColumn[c])]);
+    if (m_groupField >= 0) {
+        const QString group = cells[size_t(m_groupField)].text.toString();
+        if (!m_inGroup || group != m_group) {
+            if (m_inGroup && GridModel::compareGroupTexts(m_group, group) >= 0) {
+                m_held = HeldRow{group, m_values};
+                return;
+            }
+            writeGroupHeader(group);
+        }
+    }
+    writeValues(m_values);
+}
+
+void XlsxReportWriter::finish()
+{
+    try {
+        // The totals group comes last whatever its text.
+        if (m_held) {
+            // A supplier whose group text is the totals line's shares the
+            // totals group in the grid.
+            if (m_totalsGroupWritten && m_held->groupText == Ageing::detailTotalsKey())
+                throw GroupOrderBroken{};
+            writeGroupHeader(m_held->groupText);
+            writeValues(m_held->values);
+            m_held.reset();
+        }
+    } catch (const AppError& e) {
+        throw SheetFailure{e};
+    }
+}
