@@ -270,7 +270,11 @@ private slots:
         QTest::mouseClick(win.ui().btExcel, Qt::LeftButton);
         QVERIFY(handler.handled());
         QVERIFY(QFile::exists(path));
+        QVERIFY(win.w->isEnabled());
 
+#ifdef Q_OS_WIN
+        QSKIP("reads the workbook back with /usr/bin/python3, which a Windows program cannot start");
+#endif
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"),
