@@ -11,6 +11,7 @@
 #include "support/testfixture.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -246,6 +247,10 @@ private slots:
             m_window.get());
         QTest::mouseClick(ui().btExcel, Qt::LeftButton);
         QVERIFY(handler.handled());
+        QVERIFY(QFile::exists(path));
+#ifdef Q_OS_WIN
+        QSKIP("reads the workbook back with /usr/bin/python3, which a Windows program cannot start");
+#endif
         QProcess python;
         python.start(
             QStringLiteral("/usr/bin/python3"),
