@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dataaccess/embeddeddatabase.h"
+#include "support/userfolders.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -9,16 +10,6 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// Windows finds the per-user folders itself (known folders), not through
-// HOME and XDG_*: a case that needs them redirected for a program it starts,
-// or that checks where they lead, cannot run there.
-#ifdef Q_OS_WIN
-#define SKIP_FOLDER_REDIRECTION_ON_WINDOWS() \
-    QSKIP("needs the per-user folders redirected with XDG_* variables, which Windows does not read")
-#else
-#define SKIP_FOLDER_REDIRECTION_ON_WINDOWS() (void)0
-#endif
 
 // A private home for one test run: settings, per-user data and the settings
 // folder all live under a temporary folder, never in the real user's.
