@@ -8,7 +8,7 @@
 // The reader is Debian's python, which a Windows test (run under Wine) cannot
 // start: there the rest of a case runs and only its read-back is skipped.
 #ifdef Q_OS_WIN
-#define SKIP_READBACK_ON_WINDOWS() \
+#define SKIP_READBACK_ON_WINDOWS()                                                                 \
     QSKIP("reads the workbook back with /usr/bin/python3, which a Windows program cannot start")
 #else
 #define SKIP_READBACK_ON_WINDOWS() (void)0

@@ -32,8 +32,7 @@ QString withoutAccessKey(QString text)
 // The cases that need the C locale main() asks for; Windows reads the user's
 // own locale instead (Wine's is English), which the program keeps.
 #ifdef Q_OS_WIN
-#define SKIP_WITHOUT_C_LOCALE() \
-    QSKIP("Windows has no C locale: the user's regional settings apply")
+#define SKIP_WITHOUT_C_LOCALE() QSKIP("Windows has no C locale: the user's regional settings apply")
 #else
 #define SKIP_WITHOUT_C_LOCALE() (void)0
 #endif

@@ -8,6 +8,7 @@
 #include "report/ui/ageingchartpanel.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "report/ui/windowtestsupport.h"
+#include "support/readback.h"
 #include "support/testfixture.h"
 
 #include <QDateEdit>
@@ -248,9 +249,7 @@ private slots:
         QTest::mouseClick(ui().btExcel, Qt::LeftButton);
         QVERIFY(handler.handled());
         QVERIFY(QFile::exists(path));
-#ifdef Q_OS_WIN
-        QSKIP("reads the workbook back with /usr/bin/python3, which a Windows program cannot start");
-#endif
+        SKIP_READBACK_ON_WINDOWS();
         QProcess python;
         python.start(
             QStringLiteral("/usr/bin/python3"),

@@ -199,8 +199,7 @@ private slots:
         QTest::addColumn<bool>("needsPermissions");
         QTest::newRow("missing folder") << "em-falta/idades.png"
                                         << "não existe" << false;
-        QTest::newRow("a folder") << FolderTarget
-                                  << "é uma pasta" << false;
+        QTest::newRow("a folder") << FolderTarget << "é uma pasta" << false;
         QTest::newRow("read-only folder") << "fechada/idades.png"
                                           << "sem permissão" << true;
         QTest::newRow("read-only file") << "so-leitura.png"

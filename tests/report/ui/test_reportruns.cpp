@@ -8,6 +8,7 @@
 #include "platform/units/twips.h"
 #include "report/core/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
+#include "support/readback.h"
 #include "support/testfixture.h"
 #include "windowtestsupport.h"
 
@@ -272,9 +273,7 @@ private slots:
         QVERIFY(QFile::exists(path));
         QVERIFY(win.w->isEnabled());
 
-#ifdef Q_OS_WIN
-        QSKIP("reads the workbook back with /usr/bin/python3, which a Windows program cannot start");
-#endif
+        SKIP_READBACK_ON_WINDOWS();
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"),
