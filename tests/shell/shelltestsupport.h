@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dataaccess/embeddeddatabase.h"
+#include "support/userfolders.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -255,6 +255,9 @@ void TestConfigFiles::refusedWithNothingLost()
                 QSKIP("a file cannot be made unreadable here");
         }
     } else if (kind == "symlink" || kind == "dangling") {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, not a symbolic link");
+#endif
         if (kind == "symlink")
             writeTextFile(target, content);
         QVERIFY(QFile::link(target, path));
@@ -279,8 +282,14 @@ void TestConfigFiles::refusedWithNothingLost()
     const QString before = snapshot(path);
     const QStringList treeBefore = tree(home.path());
     const bool enforce = kind == "unreadable";
+#ifdef Q_OS_WIN
+    // Windows does not read XDG_CONFIG_HOME: the tool is given the file in full.
+    const QString argument = path;
+#else
+    const QString argument = name;
+#endif
 
-    const Run report = run(Report, {QStringLiteral("--config"), name}, home.path(), enforce);
+    const Run report = run(Report, {QStringLiteral("--config"), argument}, home.path(), enforce);
     const QString native = QDir::toNativeSeparators(path);
     const QString description = message.contains(u"%1") ? message.arg(native) : message;
     QCOMPARE(report.err,
@@ -289,6 +298,8 @@ void TestConfigFiles::refusedWithNothingLost()
     QCOMPARE(snapshot(path), before);
     QCOMPARE(tree(home.path()), treeBefore);
 
+    // The window program finds a bare name in the per-user settings folder only.
+    SKIP_FOLDER_REDIRECTION_ON_WINDOWS();
     const Run window = run(Program, {name}, home.path(), enforce);
     if (programMessage.isEmpty()) {
         // Nothing in it: completed with the demonstration database.

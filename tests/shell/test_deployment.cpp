@@ -69,9 +69,19 @@ public:
             p.waitForFinished();
             return {};
         }
+        // The tool writes UTF-8 bytes; the window program writes through the
+        // C runtime in the system's code page (text mode: CR LF on Windows).
+        const auto text = [&program](const QByteArray& bytes) {
+            if (program != Program)
+                return QString::fromUtf8(bytes);
+            QString decoded = QString::fromLocal8Bit(bytes);
+#ifdef Q_OS_WIN
+            decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+            return decoded;
+        };
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+                text(p.readAllStandardOutput()), text(p.readAllStandardError())};
     }
 
 private:
@@ -138,6 +148,7 @@ void TestDeployment::systemConfiguration_data()
 
 void TestDeployment::systemConfiguration()
 {
+    SKIP_FOLDER_REDIRECTION_ON_WINDOWS();
     QFETCH(QString, user);
     QFETCH(QString, system1);
     QFETCH(QString, system2);
@@ -180,6 +191,7 @@ void TestDeployment::systemConfiguration()
 // demonstration one when asked, and then runs on it.
 void TestDeployment::headlessFirstStart()
 {
+    SKIP_FOLDER_REDIRECTION_ON_WINDOWS();
     for (const bool perUserFolder : {true, false}) {
         Account account;
         QVERIFY(account.isValid());
@@ -216,6 +228,7 @@ void TestDeployment::headlessFirstStart()
 
 void TestDeployment::demonstrationNeverReplacesAFile()
 {
+    SKIP_FOLDER_REDIRECTION_ON_WINDOWS();
     Account account;
     QVERIFY(account.isValid());
     writeTextFile(account.userFile(), "; ainda por preencher\n");
@@ -244,6 +257,7 @@ void TestDeployment::windowWithoutDisplayEnds()
                                         "tovalune-report; tovalune-report --criar-demonstracao "
                                         "cria a configuração da base de dados de demonstração.\n");
     QVERIFY2(run.err == said || run.err.endsWith(u'\n' + said), qPrintable(run.err));
+    SKIP_FOLDER_REDIRECTION_ON_WINDOWS();
     QVERIFY(readTextFile(account.userFile()).contains("Engine=sqlite"));
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // No display at all: said before anything starts, with the same advice.

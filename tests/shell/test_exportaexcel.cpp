@@ -200,6 +200,8 @@ void TestExportaExcel::exports65534Rows()
     QCOMPARE(driver.shown.size(), 1);
     QCOMPARE(driver.shown.first().kind, QStringLiteral("file dialog"));
     QCOMPARE(driver.shown.first().text, fileFilters);
+    QVERIFY(QFile::exists(path));
+    SKIP_READBACK_ON_WINDOWS();
     const QStringList cells = readBack(path, {QStringLiteral("--rows"), QStringLiteral("0,65534")});
     QCOMPARE(cells.mid(2),
              (QStringList{QStringLiteral("size 65535 2"),
@@ -281,9 +283,11 @@ void TestExportaExcel::existingFileAsksBeforeReplacing()
     QCOMPARE(question.title, QString());
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::No);
-    if (replaced)
+    if (replaced) {
+        QVERIFY(contents(path) != QByteArray("o ficheiro anterior"));
+        SKIP_READBACK_ON_WINDOWS();
         QCOMPARE(readBack(path).value(2), QStringLiteral("size 4 2"));
-    else
+    } else
         QCOMPARE(contents(path), QByteArray("o ficheiro anterior"));
 }
 
@@ -403,6 +407,8 @@ void TestExportaExcel::exportsTheGridModel()
     driver.then(ModalDriver::choose(path));
     Tools::ExportaExcel(model);
     QCOMPARE(driver.shown.size(), 1);
+    QVERIFY(QFile::exists(path));
+    SKIP_READBACK_ON_WINDOWS();
     QCOMPARE(
         readBack(path).mid(2),
         (QStringList{QStringLiteral("size 7 3"), QStringLiteral("0,0\ttext\tIdDoc\tGeneral\tbold"),

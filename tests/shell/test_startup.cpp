@@ -257,6 +257,7 @@ void TestStartup::completionBuildsEmbeddedDatabase()
     saved.setFile(file);
     QCOMPARE(saved.setting(1), QString("sqlite"));
     QCOMPARE(saved.setting(3), ConfigLigacao::embeddedDatabasePath());
+    SKIP_FOLDER_REDIRECTION_ON_WINDOWS();
     QVERIFY(saved.setting(3).startsWith(native(m_home.path())));
 }
 

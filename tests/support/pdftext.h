@@ -2,6 +2,16 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
+
+// pdftotext is a Linux program, which a Windows test (run under Wine) cannot
+// start: there the rest of a case runs and only its read-back is skipped.
+#ifdef Q_OS_WIN
+#define SKIP_PDF_READBACK_ON_WINDOWS()                                                             \
+    QSKIP("reads the PDF back with pdftotext, which a Windows program cannot start")
+#else
+#define SKIP_PDF_READBACK_ON_WINDOWS() (void)0
+#endif
 
 // Pages of a PDF file as poppler's pdftotext reads them, one string a page.
 inline QStringList pdfPages(const QString& path)

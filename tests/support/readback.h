@@ -3,6 +3,16 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+// The reader is Debian's python, which a Windows test (run under Wine) cannot
+// start: there the rest of a case runs and only its read-back is skipped.
+#ifdef Q_OS_WIN
+#define SKIP_READBACK_ON_WINDOWS()                                                                 \
+    QSKIP("reads the workbook back with /usr/bin/python3, which a Windows program cannot start")
+#else
+#define SKIP_READBACK_ON_WINDOWS() (void)0
+#endif
 
 // Runs readback.py (Debian's python with xlrd and openpyxl) on a file and
 // gives its output lines; on failure the lines hold the reader's error.

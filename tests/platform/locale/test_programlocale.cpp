@@ -29,6 +29,14 @@ QString withoutAccessKey(QString text)
 
 } // namespace
 
+// The cases that need the C locale main() asks for; Windows reads the user's
+// own locale instead (Wine's is English), which the program keeps.
+#ifdef Q_OS_WIN
+#define SKIP_WITHOUT_C_LOCALE() QSKIP("Windows has no C locale: the user's regional settings apply")
+#else
+#define SKIP_WITHOUT_C_LOCALE() (void)0
+#endif
+
 class TestProgramLocale : public QObject
 {
     Q_OBJECT
@@ -54,9 +62,7 @@ private slots:
     // The system here has the C locale (set in main).
     void defaultLocaleIsPortugueseOnTheCLocale()
     {
-#ifdef Q_OS_WIN
-        QSKIP("Windows has no C locale: the user's regional settings apply");
-#endif
+        SKIP_WITHOUT_C_LOCALE();
         QCOMPARE(QLocale::system().language(), QLocale::C);
         QCOMPARE(QLocale().name(), QStringLiteral("pt_PT"));
         QVERIFY(!ProgramLocale::translationFiles(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
@@ -189,6 +195,7 @@ private slots:
 
     void calendarPopup()
     {
+        SKIP_WITHOUT_C_LOCALE();
         QDateEdit edit(QDate(2026, 12, 18));
         edit.setCalendarPopup(true);
         QCalendarWidget* calendar = edit.calendarWidget();
@@ -202,6 +209,7 @@ private slots:
     // The grid's amounts and the printed title's date follow the chosen locale.
     void datesAndNumbers()
     {
+        SKIP_WITHOUT_C_LOCALE();
         const Currency amount = *Currency::fromString(QStringLiteral("-1234567.5"));
         const QString expected = QStringLiteral("-1\u00a0234\u00a0567,50");
         QCOMPARE(GridFormat::formatAmount(amount), expected);

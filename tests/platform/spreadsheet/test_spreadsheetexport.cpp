@@ -250,6 +250,7 @@ void TestSpreadsheetExport::workbook()
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFile::exists(path + QStringLiteral(".tmp")), false);
 
+    SKIP_READBACK_ON_WINDOWS();
     QStringList cells = readBack(path);
     QVERIFY(!cells.isEmpty());
     QCOMPARE(cells.takeFirst(), fileHeader(path));
@@ -285,6 +286,8 @@ void TestSpreadsheetExport::longAndManyTexts()
 
     const QString path = m_dir.filePath(fileName);
     SpreadsheetExport::write(grid, path);
+    QVERIFY(QFile::exists(path));
+    SKIP_READBACK_ON_WINDOWS();
     const QStringList cells = readBack(path);
     QCOMPARE(cells.value(2), QStringLiteral("size %1 1").arg(texts.size() + 1));
     QCOMPARE(cells.size(), 3 + 1 + texts.size());
@@ -323,6 +326,7 @@ void TestSpreadsheetExport::compoundFileStreams()
     CompoundFile::write(file, QStringLiteral("Workbook"), stream);
     file.close();
     QCOMPARE(file.size(), CompoundFile::fileSize(size));
+    SKIP_READBACK_ON_WINDOWS();
 
     // Short streams come back padded to the cut-off.
     QByteArray expected = stream;
@@ -355,6 +359,8 @@ void TestSpreadsheetExport::xlsRowLimit()
 
     const QString xlsx = m_dir.filePath(QStringLiteral("limite.xlsx"));
     SpreadsheetExport::write(grid, xlsx);
+    QVERIFY(QFile::exists(xlsx));
+    SKIP_READBACK_ON_WINDOWS();
     const QStringList cells = readBack(xlsx, {QStringLiteral("--rows"), QStringLiteral("65538")});
     QCOMPARE(cells.mid(2), (QStringList{QStringLiteral("size 65539 2"),
                                         QStringLiteral("65538,0\ttext\tD65534\tGeneral"),

@@ -6,6 +6,7 @@
 #include "viewertestsettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -249,7 +250,10 @@ void TestGridPageLayout::pageTextListsItsRows()
     QCOMPARE(lines.last(), ViewerTest::counter(layout.pageCount(), layout.pageCount()));
     QCOMPARE(lines.at(lines.size() - 3), QStringLiteral("z/TOTAL"));
     QVERIFY(lines.at(lines.size() - 2).startsWith(QStringLiteral("\t\t\t1,234,567.92\t")));
-    QCOMPARE(lines.size(), 4 + int(layout.endRow(last) - layout.firstRow(last)) + 1);
+    // Where the page breaks fall depends on the fonts: a group cut by the last
+    // break opens the page with its header again.
+    const int continued = lines.at(4).endsWith(QString::fromUtf8("(continuação)")) ? 1 : 0;
+    QCOMPARE(lines.size(), 4 + continued + int(layout.endRow(last) - layout.firstRow(last)) + 1);
 }
 
 void TestGridPageLayout::linesAreVisibleAtAnyResolution_data()
@@ -310,7 +314,9 @@ void TestGridPageLayout::summaryPdfReadBack()
     const GridPageLayout layout(content, settings(true));
     QVERIFY(layout.pageCount() >= 3);
     writePdf(layout, path);
+    QVERIFY(QFileInfo(path).size() > 0);
 
+    SKIP_PDF_READBACK_ON_WINDOWS();
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), layout.pageCount());
     QString all;
@@ -345,7 +351,9 @@ void TestGridPageLayout::detailPdfReadBack()
     const SampleGridContent content = SampleGridContent::detail({3, 60, 1, 45, 8});
     const GridPageLayout layout(content, settings(false));
     writePdf(layout, path);
+    QVERIFY(QFileInfo(path).size() > 0);
 
+    SKIP_PDF_READBACK_ON_WINDOWS();
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), layout.pageCount());
     // Below the title and the two-line headings, every page starts with a

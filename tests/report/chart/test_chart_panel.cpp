@@ -9,9 +9,12 @@
 #include "report/ui/frmidadesaldosfor.h"
 #include "report/ui/windowtestsupport.h"
 #include "support/filedialog.h"
+#include "support/readback.h"
 #include "support/testfixture.h"
 
 #include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QProcess>
@@ -236,6 +239,8 @@ private slots:
         ModalHandler handler([&](QWidget* w) { FileDialog::choose(w, path); }, m_window.get());
         QTest::mouseClick(ui().btExcel, Qt::LeftButton);
         QVERIFY(handler.handled());
+        QVERIFY(QFile::exists(path));
+        SKIP_READBACK_ON_WINDOWS();
         QProcess python;
         python.start(
             QStringLiteral("/usr/bin/python3"),

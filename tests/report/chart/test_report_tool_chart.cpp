@@ -4,6 +4,7 @@
 #include "platform/grid/gridformat.h"
 #include "platform/locale/programlocale.h"
 #include "report/output/reportprint.h"
+#include "support/readback.h"
 #include "support/testfixture.h"
 
 #include <QDir>
@@ -34,6 +35,13 @@ QByteArray contents(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A folder in the way of the picture, named as a picture the tool can write.
+#ifdef TOVALUNE_HAVE_SVG
+const QString FolderTarget = QStringLiteral("pasta.svg");
+#else
+const QString FolderTarget = QStringLiteral("pasta.png");
+#endif
 
 // The texts of an SVG file's <text> elements; a parse error as the only entry.
 QStringList svgTexts(const QByteArray& svg)
@@ -130,6 +138,10 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, fileName);
         QFETCH(QString, optionLine);
+#ifndef TOVALUNE_HAVE_SVG
+        if (!fileName.endsWith(QLatin1String(".png")))
+            QSKIP("the tool is built without QtSvg here: its charts are PNG only");
+#endif
         const QString dir = folder(QString::fromLatin1(QTest::currentDataTag()).left(7));
         const QString path = dir + u'/' + fileName;
         for (QString& a : arguments)
@@ -187,8 +199,7 @@ private slots:
         QTest::addColumn<bool>("needsPermissions");
         QTest::newRow("missing folder") << "em-falta/idades.png"
                                         << "não existe" << false;
-        QTest::newRow("a folder") << "pasta.svg"
-                                  << "é uma pasta" << false;
+        QTest::newRow("a folder") << FolderTarget << "é uma pasta" << false;
         QTest::newRow("read-only folder") << "fechada/idades.png"
                                           << "sem permissão" << true;
         QTest::newRow("read-only file") << "so-leitura.png"
@@ -207,7 +218,7 @@ private slots:
             QSKIP("root may write anywhere");
 #endif
         const QString dir = folder(QStringLiteral("unwritable"));
-        QDir().mkpath(dir + QStringLiteral("/pasta.svg"));
+        QDir().mkpath(dir + u'/' + FolderTarget);
         QDir().mkpath(dir + QStringLiteral("/fechada"));
         QFile::setPermissions(dir + QStringLiteral("/fechada"), QFile::ReadOwner | QFile::ExeOwner);
         QFile readOnly(dir + QStringLiteral("/so-leitura.png"));
@@ -273,6 +284,8 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("resumo.xlsx"));
         const Run r = run({QStringLiteral("--saida"), path});
         QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(path));
+        SKIP_READBACK_ON_WINDOWS();
         const QStringList lines = readCharts(path);
         const QStringList expected{
             QStringLiteral("sheets Folha1,Gráfico"),
@@ -302,6 +315,8 @@ private slots:
         const Run r = run(arguments + QStringList{QStringLiteral("--saida"), path});
         QVERIFY2(r.status == 0, qPrintable(r.err));
         if (fileName.endsWith(QLatin1String(".xlsx"))) {
+            QVERIFY(QFile::exists(path));
+            SKIP_READBACK_ON_WINDOWS();
             QCOMPARE(readCharts(path), QStringList{"sheets Folha1"});
         } else {
             // The .xls workbook is one sheet, as it always was.

@@ -2,6 +2,7 @@
 #include "support/goldenfile.h"
 #include "support/reporttool.h"
 #include "support/testfixture.h"
+#include "support/userfolders.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,6 +63,7 @@ private slots:
     // A bare name is found where the program looks for its configuration.
     void bareConfigName()
     {
+        SKIP_FOLDER_REDIRECTION_ON_WINDOWS();
         const QString home = m_dir.filePath(QStringLiteral("bare"));
         TestFixture::writeConfig(home + QStringLiteral("/Velkor/outro.qor"),
                                  m_dir.filePath(QStringLiteral("fixture.sqlite")));

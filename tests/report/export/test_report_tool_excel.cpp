@@ -6,6 +6,7 @@
 #include "support/reporttool.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,6 +114,8 @@ private slots:
         const QString path = m_dir.filePath(fileName);
         const Run r = run(arguments + QStringList{QStringLiteral("--saida"), path});
         QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(QFileInfo(path).size() > 0);
+        SKIP_READBACK_ON_WINDOWS();
         const QStringList lines = readBack(path);
         for (const QString& cell : cells)
             QVERIFY2(lines.contains(cell),

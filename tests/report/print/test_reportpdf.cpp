@@ -15,6 +15,7 @@
 #include "support/testfixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,7 +59,9 @@ private slots:
         QByteArray err;
         QCOMPARE(run(args, &err), 0);
         QVERIFY2(err.isEmpty() || !err.contains("erro"), err.constData());
+        QVERIFY(QFileInfo(path).size() > 0);
 
+        SKIP_PDF_READBACK_ON_WINDOWS();
         const QStringList pages = pdfPages(path);
         QVERIFY(!pages.isEmpty());
         // The title as the preview builds it, with the date in the short format
@@ -159,6 +162,7 @@ private slots:
         writeGridPdf(grid, ReportPrint::settings(!detail, request.referenceDate), preview);
         QLocale::setDefault(before);
 
+        SKIP_PDF_READBACK_ON_WINDOWS();
         const QStringList want = pdfPages(preview);
         QVERIFY(!want.isEmpty());
         if (detail && !extraRows.isEmpty())

@@ -8,6 +8,7 @@
 #include "platform/units/twips.h"
 #include "report/source/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
+#include "support/readback.h"
 #include "support/testfixture.h"
 #include "windowtestsupport.h"
 
@@ -270,7 +271,9 @@ private slots:
         QTest::mouseClick(win.ui().btExcel, Qt::LeftButton);
         QVERIFY(handler.handled());
         QVERIFY(QFile::exists(path));
+        QVERIFY(win.w->isEnabled());
 
+        SKIP_READBACK_ON_WINDOWS();
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"),

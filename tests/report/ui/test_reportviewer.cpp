@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -112,6 +113,8 @@ void TestReportViewer::printedPagesHaveTitleAndCounter()
     printer->setPageSize(QPageSize(QPageSize::A4)); // the pages' own paper
     printer->setPageOrientation(QPageLayout::Landscape);
     m_viewer->printTo(*printer);
+    QVERIFY(QFileInfo(path).size() > 0);
+    SKIP_PDF_READBACK_ON_WINDOWS();
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), m_viewer->pageCount());
     for (int i = 0; i < pages.size(); ++i) {
