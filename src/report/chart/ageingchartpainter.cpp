@@ -70,14 +70,22 @@ struct Layout
     bool hasPlot = false;
 };
 
-Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* device,
-              const QLocale& locale)
+// Ten slots, with a gap of half a slot between the overdue and the
+// not-yet-due groups.
+double slotWidth(const QRectF& inner)
 {
-    Layout l;
-    const double h = rect.height();
-    const double pad = std::max(4.0, h * 0.025);
-    const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
+    return inner.width() / (BucketCount + 0.5);
+}
 
+double slotLeft(const QRectF& inner, int i)
+{
+    const double slot = slotWidth(inner);
+    return inner.left() + slot * i + (i >= BucketCount / 2 ? slot * 0.5 : 0);
+}
+
+void layOutTitles(Layout& l, const QRectF& inner, const AgeingChartData& data, double h,
+                  QPaintDevice* device)
+{
     QStringList lines = ReportPrint::titleLines(data.title());
     l.titleLine = lines.value(0);
     lines.removeFirst();
@@ -88,29 +96,22 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
     const double subtitleHeight = QFontMetricsF(l.subtitleFont, device).height();
     l.titleRect = QRectF(inner.left(), inner.top(), inner.width(), titleHeight);
     l.subtitleRect = QRectF(inner.left(), l.titleRect.bottom(), inner.width(), subtitleHeight);
-    if (data.isEmpty())
-        return l;
+}
 
-    // Ten slots, with a gap of half a slot between the overdue and the
-    // not-yet-due groups.
-    const double slot = inner.width() / (BucketCount + 0.5);
-    auto slotLeft = [&](int i) {
-        return inner.left() + slot * i + (i >= BucketCount / 2 ? slot * 0.5 : 0);
-    };
-
+// The amounts' texts and the fonts of the amounts and captions, fitted to
+// bars of one slot.
+void layOutBarTexts(Layout& l, const AgeingChartData& data, double slot, double h,
+                    QPaintDevice* device, const QLocale& locale)
+{
     QStringList captionTexts;
     QStringList captionWords;
     QStringList amountTexts;
-    double high = 0;
-    double low = 0;
     for (int i = 0; i < BucketCount; ++i) {
         const Ageing::ChartBar& bar = data.bars()[size_t(i)];
         captionTexts << bar.bucket->captionLine2.toString();
         captionWords << bar.bucket->captionLine2.toString().split(u' ');
         l.amounts[size_t(i)] = GridFormat::formatAmount(bar.amount, locale);
         amountTexts << l.amounts[size_t(i)];
-        high = std::max(high, bar.amount.toDouble());
-        low = std::min(low, bar.amount.toDouble());
     }
     const double textPixels = std::clamp(h * 0.045, 8.0, 16.0);
     // A bar's caption goes on one line, or word by word on two when the
@@ -126,18 +127,30 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
     l.amountFont = fittedFont(textPixels, amountTexts, slot * 0.96, device);
     l.captionLineHeight = QFontMetricsF(l.captionFont, device).height();
     l.amountHeight = QFontMetricsF(l.amountFont, device).height();
+}
 
+// The group labels, the captions and the plot between the subtitle and them,
+// the bars scaled from the lowest (at most 0) to the highest (at least 0) amount.
+void layOutPlot(Layout& l, const AgeingChartData& data, const QRectF& inner, double pad)
+{
+    const double slot = slotWidth(inner);
+    double high = 0;
+    double low = 0;
+    for (const Ageing::ChartBar& bar : data.bars()) {
+        high = std::max(high, bar.amount.toDouble());
+        low = std::min(low, bar.amount.toDouble());
+    }
     const double groupLabelTop = inner.bottom() - l.captionLineHeight;
     l.overdueLabel =
-        QRectF(slotLeft(0), groupLabelTop, slot * BucketCount / 2, l.captionLineHeight);
-    l.notYetDueLabel = QRectF(slotLeft(BucketCount / 2), groupLabelTop, slot * BucketCount / 2,
-                              l.captionLineHeight);
+        QRectF(slotLeft(inner, 0), groupLabelTop, slot * BucketCount / 2, l.captionLineHeight);
+    l.notYetDueLabel = QRectF(slotLeft(inner, BucketCount / 2), groupLabelTop,
+                              slot * BucketCount / 2, l.captionLineHeight);
     l.captionTop = groupLabelTop - l.captionLines * l.captionLineHeight;
     l.plotTop = l.subtitleRect.bottom() + pad + l.amountHeight;
     l.plotBottom = l.captionTop - pad / 2 - (low < 0 ? l.amountHeight : 0);
     const double plotHeight = l.plotBottom - l.plotTop;
     if (plotHeight < 2 || slot < 2)
-        return l;
+        return;
     l.hasPlot = true;
 
     const double span = high - low;
@@ -145,7 +158,7 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
     const double perUnit = span > 0 ? plotHeight / span : 0;
     const double barWidth = slot * 0.72;
     for (int i = 0; i < BucketCount; ++i) {
-        const double left = slotLeft(i);
+        const double left = slotLeft(inner, i);
         const double value = data.bars()[size_t(i)].amount.toDouble();
         const double top = value >= 0 ? l.zeroY - value * perUnit : l.zeroY;
         const double height = std::abs(value) * perUnit;
@@ -153,6 +166,20 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
         l.columns[size_t(i)] = QRectF(left, l.plotTop - l.amountHeight, slot,
                                       inner.bottom() - l.plotTop + l.amountHeight);
     }
+}
+
+Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* device,
+              const QLocale& locale)
+{
+    Layout l;
+    const double h = rect.height();
+    const double pad = std::max(4.0, h * 0.025);
+    const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
+    layOutTitles(l, inner, data, h, device);
+    if (data.isEmpty())
+        return l;
+    layOutBarTexts(l, data, slotWidth(inner), h, device, locale);
+    layOutPlot(l, data, inner, pad);
     return l;
 }
 
