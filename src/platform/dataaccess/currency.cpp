@@ -160,8 +160,8 @@ std::optional<Currency> Currency::fromString(QStringView text)
     qsizetype i = 0;
     const bool negative = readSign(text, i);
     Decimal decimal;
-    if (!readDigits(text, i, decimal) || !readExponent(text, i, decimal.exponent)
-        || i != text.size())
+    if (!readDigits(text, i, decimal) || !readExponent(text, i, decimal.exponent) ||
+        i != text.size())
         return std::nullopt;
     if (decimal.significant.isEmpty())
         return Currency();

@@ -150,8 +150,8 @@ QByteArray difatSectors(const Layout& layout)
     for (quint32 sector = 0; sector < layout.difatSectors; ++sector) {
         char* at = d + qsizetype(sector) * SectorSize;
         for (int i = 0; i < EntriesPerSector - 1; ++i, ++fatIndex)
-            put32(at + 4 * i, fatIndex < layout.fatSectors ? layout.firstFatSector() + fatIndex
-                                                           : FreeSector);
+            put32(at + 4 * i,
+                  fatIndex < layout.fatSectors ? layout.firstFatSector() + fatIndex : FreeSector);
         put32(at + SectorSize - 4, sector + 1 < layout.difatSectors
                                        ? layout.firstDifatSector() + sector + 1
                                        : EndOfChain);
