@@ -183,6 +183,61 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
     return l;
 }
 
+const QColor Ink(0x20, 0x20, 0x20);
+
+// One bar with its amount above it (below, when negative) and its caption.
+void paintBar(QPainter& painter, const Layout& l, const AgeingChartData& data, int i)
+{
+    const QRectF& bar = l.bars[size_t(i)];
+    const QRectF& column = l.columns[size_t(i)];
+    const Ageing::ChartBar& b = data.bars()[size_t(i)];
+    const QColor colour = Ageing::barColour(i);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRect(bar);
+
+    // Figures are never clipped: a text wider than its column runs over.
+    const bool below = b.amount.toDouble() < 0;
+    const QRectF amountRect(column.left() - column.width(),
+                            below ? bar.bottom() : bar.top() - l.amountHeight, column.width() * 3,
+                            l.amountHeight);
+    painter.setPen(Ink);
+    painter.setFont(l.amountFont);
+    painter.drawText(amountRect,
+                     Qt::AlignHCenter | (below ? Qt::AlignTop : Qt::AlignBottom) |
+                         Qt::TextSingleLine | Qt::TextDontClip,
+                     l.amounts[size_t(i)]);
+
+    painter.setFont(l.captionFont);
+    const QRectF caption(column.left(), l.captionTop, column.width(),
+                         l.captionLines * l.captionLineHeight);
+    painter.drawText(caption,
+                     Qt::AlignHCenter | Qt::AlignTop |
+                         (l.captionLines > 1 ? Qt::TextWordWrap : Qt::TextSingleLine) |
+                         Qt::TextDontClip,
+                     b.bucket->captionLine2.toString());
+}
+
+// The bars, the groups' labels under them and the zero line.
+void paintPlot(QPainter& painter, const Layout& l, const AgeingChartData& data)
+{
+    for (int i = 0; i < BucketCount; ++i)
+        paintBar(painter, l, data, i);
+    // The first caption line is the same for every bar of a group.
+    QFont groupFont = l.captionFont;
+    groupFont.setBold(true);
+    painter.setFont(groupFont);
+    for (const auto& [label, index] :
+         {std::pair{l.overdueLabel, 0}, std::pair{l.notYetDueLabel, BucketCount - 1}}) {
+        painter.setPen(Ageing::barColour(index));
+        painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         data.bars()[size_t(index)].bucket->captionLine1.trimmed().toString());
+    }
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    painter.drawLine(QPointF(l.columns.front().left(), l.zeroY),
+                     QPointF(l.columns.back().right(), l.zeroY));
+}
+
 } // namespace
 
 void paint(QPainter& painter, const QRectF& rect, const AgeingChartData& data,
@@ -196,60 +251,15 @@ void paint(QPainter& painter, const QRectF& rect, const AgeingChartData& data,
     painter.setBrush(Qt::white);
     painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
 
-    const QColor ink(0x20, 0x20, 0x20);
-    painter.setPen(ink);
+    painter.setPen(Ink);
     painter.setFont(l.titleFont);
     painter.drawText(l.titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      l.titleLine);
     painter.setFont(l.subtitleFont);
     painter.drawText(l.subtitleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      l.subtitleLine);
-
-    if (l.hasPlot) {
-        for (int i = 0; i < BucketCount; ++i) {
-            const QRectF& bar = l.bars[size_t(i)];
-            const QRectF& column = l.columns[size_t(i)];
-            const Ageing::ChartBar& b = data.bars()[size_t(i)];
-            const QColor colour = Ageing::barColour(i);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
-            painter.drawRect(bar);
-
-            // Figures are never clipped: a text wider than its column runs over.
-            const bool below = b.amount.toDouble() < 0;
-            const QRectF amountRect(column.left() - column.width(),
-                                    below ? bar.bottom() : bar.top() - l.amountHeight,
-                                    column.width() * 3, l.amountHeight);
-            painter.setPen(ink);
-            painter.setFont(l.amountFont);
-            painter.drawText(amountRect,
-                             Qt::AlignHCenter | (below ? Qt::AlignTop : Qt::AlignBottom) |
-                                 Qt::TextSingleLine | Qt::TextDontClip,
-                             l.amounts[size_t(i)]);
-
-            painter.setFont(l.captionFont);
-            const QRectF caption(column.left(), l.captionTop, column.width(),
-                                 l.captionLines * l.captionLineHeight);
-            painter.drawText(caption,
-                             Qt::AlignHCenter | Qt::AlignTop |
-                                 (l.captionLines > 1 ? Qt::TextWordWrap : Qt::TextSingleLine) |
-                                 Qt::TextDontClip,
-                             b.bucket->captionLine2.toString());
-        }
-        // The first caption line is the same for every bar of a group.
-        QFont groupFont = l.captionFont;
-        groupFont.setBold(true);
-        painter.setFont(groupFont);
-        for (const auto& [label, index] :
-             {std::pair{l.overdueLabel, 0}, std::pair{l.notYetDueLabel, BucketCount - 1}}) {
-            painter.setPen(Ageing::barColour(index));
-            painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                             data.bars()[size_t(index)].bucket->captionLine1.trimmed().toString());
-        }
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.drawLine(QPointF(l.columns.front().left(), l.zeroY),
-                         QPointF(l.columns.back().right(), l.zeroY));
-    }
+    if (l.hasPlot)
+        paintPlot(painter, l, data);
     painter.restore();
 }
 
