@@ -218,20 +218,6 @@ void Recordset::Column::setDateMsecs(qsizetype row, qint64 msecs)
     set(row, fromMsecs(msecs));
 }
 
-void Recordset::Column::note(Extremes& e, qint64& largest, qint64& lowest, qsizetype row,
-                             qint64 raw)
-{
-    if (raw >= 0) {
-        if (e.largestRow < 0 || raw > largest) {
-            e.largestRow = row;
-            largest = raw;
-        }
-    } else if (e.lowestRow < 0 || raw < lowest) {
-        e.lowestRow = row;
-        lowest = raw;
-    }
-}
-
 namespace {
 
 class Int64Column : public Recordset::Column

@@ -26,7 +26,19 @@ public:
     virtual void setDateMsecs(qsizetype row, qint64 msecs);
     virtual size_t bytes() const = 0;
 
-    static void note(Extremes& e, qint64& largest, qint64& lowest, qsizetype row, qint64 raw);
+    // Keeps the row of raw when it is the largest or the lowest so far.
+    static void note(Extremes& e, qint64& largest, qint64& lowest, qsizetype row, qint64 raw)
+    {
+        if (raw >= 0) {
+            if (e.largestRow < 0 || raw > largest) {
+                e.largestRow = row;
+                largest = raw;
+            }
+        } else if (e.lowestRow < 0 || raw < lowest) {
+            e.lowestRow = row;
+            lowest = raw;
+        }
+    }
 
 protected:
     const FieldInfo& m_info;
