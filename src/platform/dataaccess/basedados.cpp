@@ -3,9 +3,9 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/connectionstring.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/naivedatetime.h"
 #include "platform/dataaccess/plainfile.h"
 #include "platform/dataaccess/sqlitequery.h"
-#include "platform/dataaccess/naivedatetime.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -80,11 +80,11 @@ AppError odbcOpenError(const QSqlError& e)
         !all.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive))
         return error;
     const QString driver = BaseDados::odbcDriverName();
-    return AppError(error.number(),
-                    QStringLiteral("O controlador ODBC %1 para SQL Server não está instalado: "
-                                   "instale %2. (%3)")
-                        .arg(MessageText::quoted(driver), driverToInstall(driver),
-                             error.description()));
+    return AppError(
+        error.number(),
+        QStringLiteral("O controlador ODBC %1 para SQL Server não está instalado: "
+                       "instale %2. (%3)")
+            .arg(MessageText::quoted(driver), driverToInstall(driver), error.description()));
 }
 
 // Day number of an SQLite date value: ISO text ("yyyy-mm-dd..."), or a Julian
@@ -207,71 +207,81 @@ void BaseDados::Ligar(const QString& connectionString)
     Fechar();
     const ConnectionString cs = ConnectionString::parse(connectionString);
     const QString engine = cs.value(ConnectionString::Engine).trimmed().toLower();
-    const QString server = cs.value(ConnectionString::Server);
     const QString database = cs.value(ConnectionString::Database);
-    const QString user = cs.value(ConnectionString::User);
-
     if (engine == QLatin1String("sqlite")) {
-        const PlainFile::Kind kind = PlainFile::kindOf(database);
-        if (kind == PlainFile::Kind::Missing)
-            throw AppError(AppError::FileError,
-                           QStringLiteral("A base de dados %1 não existe.")
-                               .arg(MessageText::quoted(QDir::toNativeSeparators(database))));
-        // SQLite would wait on a FIFO for ever and read a device as a file.
-        if (kind != PlainFile::Kind::Regular)
-            throw AppError(AppError::FileError,
-                           QStringLiteral("A base de dados %1 não é um ficheiro normal: é %2.")
-                               .arg(MessageText::quoted(QDir::toNativeSeparators(database)),
-                                    PlainFile::describe(kind)));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            const AppError e = fromSqlError(db.lastError(), true);
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connectionName);
-            throw e;
-        }
+        openSqlite(database);
         m_engine = engine;
         registerSqliteFunctions();
         return;
     }
     if (engine == QLatin1String("sqlserver")) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
-        db.setDatabaseName(odbcConnectionText(server, database, user,
-                                              cs.value(ConnectionString::Encrypt),
-                                              cs.value(ConnectionString::TrustServerCertificate)));
-        db.setConnectOptions(
-            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                .arg(m_loginTimeout));
-        if (!user.isEmpty()) {
-            std::optional<QString> password;
-            if (m_passwordProvider)
-                password = m_passwordProvider(server, database, user);
-            if (!password) {
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(m_connectionName);
-                throw AppError(AppError::ConnectionFailed,
-                               QStringLiteral("Não foi indicada a palavra-passe do utilizador %1.")
-                                   .arg(MessageText::value(user)));
-            }
-            db.setUserName(user);
-            db.setPassword(*password);
-        }
-        const bool ok = db.open();
-        db.setPassword(QString()); // nothing keeps it after the login
-        if (!ok) {
-            const AppError e = odbcOpenError(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connectionName);
-            throw e;
-        }
+        openSqlServer(cs.value(ConnectionString::Server), database,
+                      cs.value(ConnectionString::User), cs.value(ConnectionString::Encrypt),
+                      cs.value(ConnectionString::TrustServerCertificate));
         m_engine = engine;
         return;
     }
     throw AppError(AppError::InvalidArgument,
                    QStringLiteral("Motor de base de dados desconhecido: %1.")
                        .arg(MessageText::quoted(engine)));
+}
+
+// Opens the file read-only; nothing stays registered when it fails.
+void BaseDados::openSqlite(const QString& database)
+{
+    const PlainFile::Kind kind = PlainFile::kindOf(database);
+    if (kind == PlainFile::Kind::Missing)
+        throw AppError(AppError::FileError,
+                       QStringLiteral("A base de dados %1 não existe.")
+                           .arg(MessageText::quoted(QDir::toNativeSeparators(database))));
+    // SQLite would wait on a FIFO for ever and read a device as a file.
+    if (kind != PlainFile::Kind::Regular)
+        throw AppError(AppError::FileError,
+                       QStringLiteral("A base de dados %1 não é um ficheiro normal: é %2.")
+                           .arg(MessageText::quoted(QDir::toNativeSeparators(database)),
+                                PlainFile::describe(kind)));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(database);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        const AppError e = fromSqlError(db.lastError(), true);
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw e;
+    }
+}
+
+// Logs in through ODBC, asking for the password of a named user; nothing
+// stays registered when it fails.
+void BaseDados::openSqlServer(const QString& server, const QString& database, const QString& user,
+                              const QString& encrypt, const QString& trustServerCertificate)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
+    db.setDatabaseName(odbcConnectionText(server, database, user, encrypt, trustServerCertificate));
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                             .arg(m_loginTimeout));
+    if (!user.isEmpty()) {
+        std::optional<QString> password;
+        if (m_passwordProvider)
+            password = m_passwordProvider(server, database, user);
+        if (!password) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw AppError(AppError::ConnectionFailed,
+                           QStringLiteral("Não foi indicada a palavra-passe do utilizador %1.")
+                               .arg(MessageText::value(user)));
+        }
+        db.setUserName(user);
+        db.setPassword(*password);
+    }
+    const bool ok = db.open();
+    db.setPassword(QString()); // nothing keeps it after the login
+    if (!ok) {
+        const AppError e = odbcOpenError(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw e;
+    }
 }
 
 void BaseDados::registerSqliteFunctions()

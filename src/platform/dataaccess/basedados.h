@@ -100,6 +100,9 @@ private:
     // server has not answered yet is stopped by its cancel call (Cancelled).
     bool execute(QSqlQuery& query, const QString& text);
     [[noreturn]] void cancelFetch(QSqlQuery& query);
+    void openSqlite(const QString& database);
+    void openSqlServer(const QString& server, const QString& database, const QString& user,
+                       const QString& encrypt, const QString& trustServerCertificate);
     void registerSqliteFunctions();
     void installProgressHandler();
     static int onSqliteProgress(void* self);

@@ -157,7 +157,9 @@ void ConfigLigacao::setFile(const QString& path)
     }
 }
 
-void ConfigLigacao::parse(const QByteArray& raw)
+// Decodes the file into m_lines, noting its BOM and line ends; false, with
+// the problem set, when it is not text.
+bool ConfigLigacao::splitLines(const QByteArray& raw)
 {
     QByteArray bytes = raw;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -169,7 +171,7 @@ void ConfigLigacao::parse(const QByteArray& raw)
     if (bytes.contains('\0') || decoder.hasError()) {
         m_problem = fileError(QStringLiteral("não é um ficheiro de configuração: não é texto "
                                              "(tem bytes nulos ou que não são UTF-8)"));
-        return;
+        return false;
     }
     if (!text.isEmpty())
         m_lines = text.split(u'\n');
@@ -181,7 +183,45 @@ void ConfigLigacao::parse(const QByteArray& raw)
             m_crlf = true;
         }
     }
+    return true;
+}
 
+// Takes a key of the section, at index `line`; false, with the problem set,
+// when one of the four settings comes twice.
+bool ConfigLigacao::takeKey(const QString& name, const QString& value, int line)
+{
+    int n = 1;
+    while (n <= 4 && name.compare(keyOf(n), Qt::CaseInsensitive) != 0)
+        ++n;
+    if (n > 4 && name.compare(EncryptKey, Qt::CaseInsensitive) == 0) {
+        m_encrypt = value.trimmed();
+        return true;
+    }
+    if (n > 4 && name.compare(TrustServerCertificateKey, Qt::CaseInsensitive) == 0) {
+        m_trustServerCertificate = value.trimmed();
+        return true;
+    }
+    if (n > 4) {
+        m_unknownKeys
+            << QStringLiteral("%1 na linha %2").arg(MessageText::quoted(name)).arg(line + 1);
+        return true;
+    }
+    if (m_keyLine[n - 1] >= 0) {
+        m_problem = fileError(QStringLiteral("define %1 duas vezes (linhas %2 e %3)")
+                                  .arg(keyOf(n))
+                                  .arg(m_keyLine[n - 1] + 1)
+                                  .arg(line + 1));
+        return false;
+    }
+    m_keyLine[n - 1] = line;
+    m_settings[n - 1] = value;
+    return true;
+}
+
+void ConfigLigacao::parse(const QByteArray& raw)
+{
+    if (!splitLines(raw))
+        return;
     bool inSection = false;
     bool anyKey = false;
     for (int i = 0; i < m_lines.size(); ++i) {
@@ -204,38 +244,14 @@ void ConfigLigacao::parse(const QByteArray& raw)
                 m_sectionEnd = i;
             }
             break;
-        case LineParts::Key: {
+        case LineParts::Key:
             anyKey = true;
             if (!inSection)
                 break;
             m_sectionEnd = i;
-            int n = 1;
-            while (n <= 4 && p.name.compare(keyOf(n), Qt::CaseInsensitive) != 0)
-                ++n;
-            if (n > 4 && p.name.compare(EncryptKey, Qt::CaseInsensitive) == 0) {
-                m_encrypt = p.value.trimmed();
-                break;
-            }
-            if (n > 4 && p.name.compare(TrustServerCertificateKey, Qt::CaseInsensitive) == 0) {
-                m_trustServerCertificate = p.value.trimmed();
-                break;
-            }
-            if (n > 4) {
-                m_unknownKeys
-                    << QStringLiteral("%1 na linha %2").arg(MessageText::quoted(p.name)).arg(i + 1);
-                break;
-            }
-            if (m_keyLine[n - 1] >= 0) {
-                m_problem = fileError(QStringLiteral("define %1 duas vezes (linhas %2 e %3)")
-                                          .arg(keyOf(n))
-                                          .arg(m_keyLine[n - 1] + 1)
-                                          .arg(i + 1));
+            if (!takeKey(p.name, p.value, i))
                 return;
-            }
-            m_keyLine[n - 1] = i;
-            m_settings[n - 1] = p.value;
             break;
-        }
         }
     }
     if (anyKey && !m_hasSection)
@@ -298,8 +314,9 @@ void ConfigLigacao::requireComplete() const
     auto requireOneOf = [this](const QString& key, const QString& value,
                                const QStringList& allowed) {
         if (!value.isEmpty() && !allowed.contains(value.toLower()))
-            throw fileError(QStringLiteral("indica em %1 um valor desconhecido: %2 (use %3)")
-                                .arg(key, MessageText::quoted(value), listed(allowed, QStringLiteral("ou"))));
+            throw fileError(
+                QStringLiteral("indica em %1 um valor desconhecido: %2 (use %3)")
+                    .arg(key, MessageText::quoted(value), listed(allowed, QStringLiteral("ou"))));
     };
     requireOneOf(EncryptKey, m_encrypt,
                  {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("strict")});

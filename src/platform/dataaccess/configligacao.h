@@ -114,6 +114,8 @@ public:
 private:
     struct Line;
     void parse(const QByteArray& bytes);
+    bool splitLines(const QByteArray& raw);
+    bool takeKey(const QString& name, const QString& value, int line);
     QByteArray rendered() const;
     AppError fileError(const QString& what, int number = AppError::BadFileFormat) const;
     void writeTo(const QString& path, const QByteArray& content) const;

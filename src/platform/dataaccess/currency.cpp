@@ -28,6 +28,98 @@ AppError notANumber(const QString& shown)
                     QStringLiteral("Tipo de dados incompatível: %1 não é um número.").arg(shown));
 }
 
+// A decimal without its sign: significant * 10^exponent, significant without
+// leading zeros.
+struct Decimal
+{
+    QVarLengthArray<char, MaxSignificantDigits> significant;
+    qint64 exponent = 0;
+};
+
+// Steps over an optional sign; true when it is a minus.
+bool readSign(QStringView text, qsizetype& i)
+{
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        return text[i++] == u'-';
+    return false;
+}
+
+// Reads digits with at most one point; false when there is no digit.
+bool readDigits(QStringView text, qsizetype& i, Decimal& decimal)
+{
+    bool anyDigit = false;
+    bool inFraction = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' && !inFraction) {
+            inFraction = true;
+            continue;
+        }
+        if (!isAsciiDigit(c))
+            break;
+        anyDigit = true;
+        const char digit = char(c.unicode());
+        if (decimal.significant.isEmpty() && digit == '0') {
+            if (inFraction)
+                --decimal.exponent;
+            continue;
+        }
+        if (decimal.significant.size() < MaxSignificantDigits) {
+            decimal.significant.append(digit);
+            if (inFraction)
+                --decimal.exponent;
+        } else if (!inFraction) {
+            ++decimal.exponent; // a whole digit too many: its place still counts
+        }
+    }
+    return anyDigit;
+}
+
+// Adds an optional "e[sign]digits" to exponent; false when the e has no digits.
+bool readExponent(QStringView text, qsizetype& i, qint64& exponent)
+{
+    const qsizetype n = text.size();
+    if (i >= n || (text[i] != u'e' && text[i] != u'E'))
+        return true;
+    ++i;
+    const bool negative = readSign(text, i);
+    if (i >= n || !isAsciiDigit(text[i]))
+        return false;
+    int e = 0;
+    for (; i < n && isAsciiDigit(text[i]); ++i)
+        e = std::min(MaxExponent, e * 10 + (text[i].unicode() - u'0'));
+    exponent += negative ? -e : e;
+    return true;
+}
+
+// The non-zero decimal in ten-thousandths, the fifth decimal rounding half
+// up; nothing when it cannot fit in 19 digits.
+std::optional<quint64> tenThousandths(const Decimal& decimal)
+{
+    // significant * 10^shift.
+    const qint64 shift = decimal.exponent + 4;
+    const auto& significant = decimal.significant;
+    const qsizetype length = significant.size();
+    // At least 10^(length - 1 + shift): from 10^19 on it cannot fit.
+    if (length - 1 + shift >= 19)
+        return std::nullopt;
+    quint64 raw = 0;
+    if (shift >= 0) {
+        for (char d : significant)
+            raw = raw * 10 + quint64(d - '0');
+        for (qint64 k = 0; k < shift; ++k)
+            raw *= 10;
+    } else {
+        const qint64 kept = length + shift; // digits left of the rounding one
+        for (qint64 k = 0; k < kept; ++k)
+            raw = raw * 10 + quint64(significant[k] - '0');
+        const char rounding = kept >= 0 ? significant[kept] : '0';
+        if (rounding >= '5')
+            ++raw;
+    }
+    return raw;
+}
+
 } // namespace
 
 void Currency::throwOverflow()
@@ -65,85 +157,18 @@ Currency Currency::fromDouble(double value)
 std::optional<Currency> Currency::fromString(QStringView text)
 {
     text = text.trimmed();
-    const qsizetype n = text.size();
     qsizetype i = 0;
-    bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    // The value is significant * 10^exponent, significant without leading zeros.
-    QVarLengthArray<char, MaxSignificantDigits> significant;
-    qint64 exponent = 0;
-    bool anyDigit = false;
-    bool inFraction = false;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'.' && !inFraction) {
-            inFraction = true;
-            continue;
-        }
-        if (!isAsciiDigit(c))
-            break;
-        anyDigit = true;
-        const char digit = char(c.unicode());
-        if (significant.isEmpty() && digit == '0') {
-            if (inFraction)
-                --exponent;
-            continue;
-        }
-        if (significant.size() < MaxSignificantDigits) {
-            significant.append(digit);
-            if (inFraction)
-                --exponent;
-        } else if (!inFraction) {
-            ++exponent; // a whole digit too many: its place still counts
-        }
-    }
-    if (!anyDigit)
+    const bool negative = readSign(text, i);
+    Decimal decimal;
+    if (!readDigits(text, i, decimal) || !readExponent(text, i, decimal.exponent) ||
+        i != text.size())
         return std::nullopt;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-            negativeExponent = text[i] == u'-';
-            ++i;
-        }
-        if (i >= n || !isAsciiDigit(text[i]))
-            return std::nullopt;
-        int e = 0;
-        for (; i < n && isAsciiDigit(text[i]); ++i)
-            e = std::min(MaxExponent, e * 10 + (text[i].unicode() - u'0'));
-        exponent += negativeExponent ? -e : e;
-    }
-    if (i != n)
-        return std::nullopt;
-    if (significant.isEmpty())
+    if (decimal.significant.isEmpty())
         return Currency();
-
-    // In ten-thousandths: significant * 10^shift.
-    const qint64 shift = exponent + 4;
-    const qsizetype length = significant.size();
-    // At least 10^(length - 1 + shift): from 10^19 on it cannot fit.
-    if (length - 1 + shift >= 19)
+    const std::optional<quint64> raw = tenThousandths(decimal);
+    if (!raw || *raw > quint64(MaxRaw))
         throwOverflow();
-    quint64 raw = 0;
-    if (shift >= 0) {
-        for (char d : significant)
-            raw = raw * 10 + quint64(d - '0');
-        for (qint64 k = 0; k < shift; ++k)
-            raw *= 10;
-    } else {
-        const qint64 kept = length + shift; // digits left of the rounding one
-        for (qint64 k = 0; k < kept; ++k)
-            raw = raw * 10 + quint64(significant[k] - '0');
-        const char rounding = kept >= 0 ? significant[kept] : '0';
-        if (rounding >= '5')
-            ++raw;
-    }
-    if (raw > quint64(MaxRaw))
-        throwOverflow();
-    const qint64 value = qint64(raw);
+    const qint64 value = qint64(*raw);
     return fromRaw(negative ? -value : value);
 }
 

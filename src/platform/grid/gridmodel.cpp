@@ -468,34 +468,39 @@ bool GridModel::hasChildren(const QModelIndex& parent) const
     return rowCount(parent) > 0 && columnCount(parent) > 0;
 }
 
+// What a group header row shows: its text in the first column, in the
+// group header's look.
+QVariant GridModel::groupHeaderData(int row, int column, int role) const
+{
+    const Look& l = look(-1);
+    switch (role) {
+    case Qt::DisplayRole:
+        return column == 0 ? QVariant(m_groups[size_t(row)].text) : QVariant();
+    case GroupHeaderRole:
+        return true;
+    case SourceRowRole:
+        return QVariant::fromValue(qlonglong(-1));
+    case Qt::FontRole:
+        return l.font;
+    case Qt::TextAlignmentRole:
+        return int(l.alignment);
+    case Qt::BackgroundRole:
+        return l.back.isValid() ? QVariant(QBrush(l.back)) : QVariant();
+    case Qt::ForegroundRole:
+        return l.fore.isValid() ? QVariant(QBrush(l.fore)) : QVariant();
+    default:
+        return {};
+    }
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.model() != this)
         return {};
     const int column = index.column();
     const qsizetype row = sourceRow(index);
-    if (row < 0) {
-        // Group header row.
-        const Look& l = look(-1);
-        switch (role) {
-        case Qt::DisplayRole:
-            return column == 0 ? QVariant(m_groups[size_t(index.row())].text) : QVariant();
-        case GroupHeaderRole:
-            return true;
-        case SourceRowRole:
-            return QVariant::fromValue(qlonglong(-1));
-        case Qt::FontRole:
-            return l.font;
-        case Qt::TextAlignmentRole:
-            return int(l.alignment);
-        case Qt::BackgroundRole:
-            return l.back.isValid() ? QVariant(QBrush(l.back)) : QVariant();
-        case Qt::ForegroundRole:
-            return l.fore.isValid() ? QVariant(QBrush(l.fore)) : QVariant();
-        default:
-            return {};
-        }
-    }
+    if (row < 0)
+        return groupHeaderData(index.row(), column, role);
     const GridModelColumn& c = m_columns.at(column);
     switch (role) {
     case Qt::DisplayRole:

@@ -203,6 +203,7 @@ private:
     void buildGroups();
     void touchAppearance();
     const Look& look(int column) const;
+    QVariant groupHeaderData(int row, int column, int role) const;
     QVariant valueAt(qsizetype row, int column) const;
     QString textAt(qsizetype row, int column) const;
     // Display row -> (group, row in group); row in group is -1 for a header.

@@ -248,10 +248,7 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     painter->drawLine(band.bottomLeft(), band.bottomRight());
 
     // The fold indicator sits at the start of the first visible column.
-    int first = -1;
-    for (int v = 0; v < m_header->count() && first < 0; ++v)
-        if (!m_header->isSectionHidden(m_header->logicalIndex(v)))
-            first = m_header->logicalIndex(v);
+    const int first = firstVisibleColumn();
     int textLeft = band.left();
     if (first >= 0) {
         const int x = m_header->sectionViewportPosition(first);
@@ -272,15 +269,29 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         QRect(QPoint(textLeft + 3, band.top()), QPoint(band.right() - 3, band.bottom())), flags,
         m_model->groupText(index.row()));
     if (hasFocus() && currentIndex().isValid() && currentIndex().row() == index.row() &&
-        !currentIndex().parent().isValid()) {
-        QStyleOptionFocusRect focus;
-        focus.rect = band.adjusted(1, 1, -1, -1);
-        focus.palette = pal;
-        focus.state = QStyle::State_HasFocus;
-        focus.backgroundColor = back;
-        QTreeView::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
-    }
+        !currentIndex().parent().isValid())
+        drawGroupFocus(painter, band, pal, back);
     painter->restore();
+}
+
+// Logical index of the leftmost column shown; -1 when none is.
+int GridView::firstVisibleColumn() const
+{
+    for (int v = 0; v < m_header->count(); ++v)
+        if (!m_header->isSectionHidden(m_header->logicalIndex(v)))
+            return m_header->logicalIndex(v);
+    return -1;
+}
+
+void GridView::drawGroupFocus(QPainter* painter, const QRect& band, const QPalette& palette,
+                              const QColor& back) const
+{
+    QStyleOptionFocusRect focus;
+    focus.rect = band.adjusted(1, 1, -1, -1);
+    focus.palette = palette;
+    focus.state = QStyle::State_HasFocus;
+    focus.backgroundColor = back;
+    QTreeView::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event)

@@ -66,6 +66,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    int firstVisibleColumn() const;
+    void drawGroupFocus(QPainter* painter, const QRect& band, const QPalette& palette,
+                        const QColor& back) const;
     void keepWithinParent();
     void applyColumn(int column);
     void applyColumns();

@@ -20,8 +20,69 @@ const char* const OlderEuropeanCatalogue = "qt_pt_PT";
 // Texts of the file and print dialogs, the edit menus, the spin boxes and
 // the file errors that the catalogues above lack, misspell, give in the old
 // spelling ("Seleccionar") or only in Brazilian wording ("arquivo",
-// "salvar"), in European Portuguese of the current spelling. Asked before
-// the catalogues.
+// "salvar"), in European Portuguese of the current spelling.
+struct Correction
+{
+    const char* context;
+    const char* source;
+    const char* text;
+};
+constexpr Correction Corrected[] = {
+    {"QAbstractFileIconProvider", "Drive", "Unidade"},
+    {"QAbstractFileIconProvider", "File", "Ficheiro"},
+    {"QAbstractFileIconProvider", "Folder", "Pasta"},
+    {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
+    {"QAbstractSpinBox", "&Select All", "&Selecionar tudo"},
+    {"QAbstractSpinBox", "&Step up", "&Aumentar"},
+    {"QAbstractSpinBox", "Step &down", "&Diminuir"},
+    {"QCupsPrinterSupport", "Username:", "Nome de utilizador:"},
+    {"QFile", "Cannot open destination file: %1",
+     "Não foi possível abrir o ficheiro de destino: %1"},
+    {"QFile", "Cannot remove source file", "Não foi possível apagar o ficheiro de origem"},
+    {"QFile", "Destination file exists", "O ficheiro de destino já existe"},
+    {"QFile", "Destination file is the same file.", "O ficheiro de destino é o próprio ficheiro."},
+    {"QFile", "Source file does not exist.", "O ficheiro de origem não existe."},
+    {"QFileDialog", "%1 File", "Ficheiro %1"},
+    {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+     "%1\nFicheiro não encontrado.\nVerifique se o nome do ficheiro está correto."},
+    {"QFileDialog", "All files (*)", "Todos os ficheiros (*)"},
+    {"QFileDialog", "Are you sure you want to delete '%1'?",
+     "Tem a certeza de que quer apagar '%1'?"},
+    {"QFileDialog", "Delete", "Apagar"},
+    {"QFileDialog", "File Folder", "Pasta"},
+    {"QFileDialog", "Files", "Ficheiros"},
+    {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
+    {"QFileSystemModel", "Invalid filename", "Nome de ficheiro inválido"},
+    {"QIODevice", "No such file or directory", "O ficheiro ou a pasta não existe"},
+    {"QIODevice", "Too many open files", "Demasiados ficheiros abertos"},
+    {"QIODevice", "file to open is a directory", "o ficheiro a abrir é uma pasta"},
+    {"QLineEdit", "&Select All", "&Selecionar tudo"},
+    {"QLineEdit", "Select All", "Selecionar tudo"},
+    {"QLineEdit", "&Delete", "&Apagar"},
+    {"QLineEdit", "Delete", "Apagar"},
+    {"QPlatformTheme", "Save", "Gravar"},
+    {"QPlatformTheme", "Save All", "Gravar tudo"},
+    {"QPrintDialog", "%1 is a directory.\nPlease choose a different file name.",
+     "%1 é uma pasta.\nEscolha um nome de ficheiro diferente."},
+    {"QPrintDialog", "Local file", "Ficheiro local"},
+    {"QPrintDialog", "Print range", "Seleção de páginas"},
+    {"QPrintDialog", "Print selection", "Imprimir a seleção"},
+    {"QPrintDialog", "Print to File (PDF)", "Imprimir para ficheiro (PDF)"},
+    {"QPrintDialog", "Write PDF file", "Gravar ficheiro PDF"},
+    {"QPrintSettingsOutput", "Print range", "Seleção de páginas"},
+    {"QPrintSettingsOutput", "Selection", "Seleção"},
+    {"QPrintWidget", "Output &file:", "&Ficheiro de saída:"},
+    {"QSaveFile", "Existing file %1 is not writable",
+     "Não é possível escrever no ficheiro existente %1"},
+    {"QSaveFile", "Filename refers to a directory", "O nome do ficheiro é o de uma pasta"},
+    {"QSaveFile", "Writing canceled by application", "Escrita cancelada pelo programa"},
+    {"QWidgetTextControl", "&Delete", "&Apagar"},
+    {"QWidgetTextControl", "Delete", "Apagar"},
+    {"QWidgetTextControl", "Select All", "Selecionar tudo"},
+    {"QWidgetTextControl", "&Select All", "&Selecionar tudo"},
+};
+
+// The texts above, asked before the catalogues.
 class Corrections : public QTranslator
 {
 public:
@@ -29,68 +90,7 @@ public:
 
     QString translate(const char* context, const char* sourceText, const char*, int) const override
     {
-        struct Correction
-        {
-            const char* context;
-            const char* source;
-            const char* text;
-        };
-        static constexpr Correction Table[] = {
-            {"QAbstractFileIconProvider", "Drive", "Unidade"},
-            {"QAbstractFileIconProvider", "File", "Ficheiro"},
-            {"QAbstractFileIconProvider", "Folder", "Pasta"},
-            {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
-            {"QAbstractSpinBox", "&Select All", "&Selecionar tudo"},
-            {"QAbstractSpinBox", "&Step up", "&Aumentar"},
-            {"QAbstractSpinBox", "Step &down", "&Diminuir"},
-            {"QCupsPrinterSupport", "Username:", "Nome de utilizador:"},
-            {"QFile", "Cannot open destination file: %1",
-             "Não foi possível abrir o ficheiro de destino: %1"},
-            {"QFile", "Cannot remove source file", "Não foi possível apagar o ficheiro de origem"},
-            {"QFile", "Destination file exists", "O ficheiro de destino já existe"},
-            {"QFile", "Destination file is the same file.",
-             "O ficheiro de destino é o próprio ficheiro."},
-            {"QFile", "Source file does not exist.", "O ficheiro de origem não existe."},
-            {"QFileDialog", "%1 File", "Ficheiro %1"},
-            {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
-             "%1\nFicheiro não encontrado.\nVerifique se o nome do ficheiro está correto."},
-            {"QFileDialog", "All files (*)", "Todos os ficheiros (*)"},
-            {"QFileDialog", "Are you sure you want to delete '%1'?",
-             "Tem a certeza de que quer apagar '%1'?"},
-            {"QFileDialog", "Delete", "Apagar"},
-            {"QFileDialog", "File Folder", "Pasta"},
-            {"QFileDialog", "Files", "Ficheiros"},
-            {"QFileDialog", "Files of type:", "Ficheiros do tipo:"},
-            {"QFileSystemModel", "Invalid filename", "Nome de ficheiro inválido"},
-            {"QIODevice", "No such file or directory", "O ficheiro ou a pasta não existe"},
-            {"QIODevice", "Too many open files", "Demasiados ficheiros abertos"},
-            {"QIODevice", "file to open is a directory", "o ficheiro a abrir é uma pasta"},
-            {"QLineEdit", "&Select All", "&Selecionar tudo"},
-            {"QLineEdit", "Select All", "Selecionar tudo"},
-            {"QLineEdit", "&Delete", "&Apagar"},
-            {"QLineEdit", "Delete", "Apagar"},
-            {"QPlatformTheme", "Save", "Gravar"},
-            {"QPlatformTheme", "Save All", "Gravar tudo"},
-            {"QPrintDialog", "%1 is a directory.\nPlease choose a different file name.",
-             "%1 é uma pasta.\nEscolha um nome de ficheiro diferente."},
-            {"QPrintDialog", "Local file", "Ficheiro local"},
-            {"QPrintDialog", "Print range", "Seleção de páginas"},
-            {"QPrintDialog", "Print selection", "Imprimir a seleção"},
-            {"QPrintDialog", "Print to File (PDF)", "Imprimir para ficheiro (PDF)"},
-            {"QPrintDialog", "Write PDF file", "Gravar ficheiro PDF"},
-            {"QPrintSettingsOutput", "Print range", "Seleção de páginas"},
-            {"QPrintSettingsOutput", "Selection", "Seleção"},
-            {"QPrintWidget", "Output &file:", "&Ficheiro de saída:"},
-            {"QSaveFile", "Existing file %1 is not writable",
-             "Não é possível escrever no ficheiro existente %1"},
-            {"QSaveFile", "Filename refers to a directory", "O nome do ficheiro é o de uma pasta"},
-            {"QSaveFile", "Writing canceled by application", "Escrita cancelada pelo programa"},
-            {"QWidgetTextControl", "&Delete", "&Apagar"},
-            {"QWidgetTextControl", "Delete", "Apagar"},
-            {"QWidgetTextControl", "Select All", "Selecionar tudo"},
-            {"QWidgetTextControl", "&Select All", "&Selecionar tudo"},
-        };
-        for (const Correction& c : Table) {
+        for (const Correction& c : Corrected) {
             if (qstrcmp(context, c.context) == 0 && qstrcmp(sourceText, c.source) == 0)
                 return QString::fromUtf8(c.text);
         }

@@ -85,21 +85,8 @@ void putDirectoryEntry(char* at, const QString& name, quint8 type, quint32 child
     put32(at + 0x78, size);
 }
 
-} // namespace
-
-qint64 fileSize(qint64 streamSize)
+QByteArray headerSector(const Layout& layout)
 {
-    return SectorSize + qint64(layoutFor(streamSize).totalSectors()) * SectorSize;
-}
-
-void write(QIODevice& device, const QString& streamName, const QByteArray& stream)
-{
-    if (streamName.size() > 31)
-        throw AppError(AppError::InvalidArgument,
-                       QStringLiteral("Nome de fluxo demasiado longo: %1").arg(streamName));
-    const Layout layout = layoutFor(stream.size());
-
-    // Header.
     QByteArray header(SectorSize, '\0');
     char* h = header.data();
     static const unsigned char signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -118,26 +105,24 @@ void write(QIODevice& device, const QString& streamName, const QByteArray& strea
     for (int i = 0; i < HeaderDifatEntries; ++i)
         put32(h + 0x4C + 4 * i,
               quint32(i) < layout.fatSectors ? layout.firstFatSector() + quint32(i) : FreeSector);
-    SpreadsheetFile::write(device, header.constData(), header.size());
+    return header;
+}
 
-    // The stream, padded to whole sectors (and to the mini-stream cut-off).
-    SpreadsheetFile::write(device, stream.constData(), stream.size());
-    const qint64 padding = qint64(layout.streamSectors) * SectorSize - stream.size();
-    if (padding > 0) {
-        const QByteArray zeros(padding, '\0');
-        SpreadsheetFile::write(device, zeros.constData(), zeros.size());
-    }
-
-    // Directory: the root storage and its one stream; no mini stream.
+// The root storage and its one stream; no mini stream.
+QByteArray directorySector(const QString& streamName, const Layout& layout)
+{
     QByteArray directory(SectorSize, '\0');
     putDirectoryEntry(directory.data(), QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
     putDirectoryEntry(directory.data() + DirectoryEntrySize, streamName, 2, NoStream, 0,
                       quint32(layout.streamSize));
     for (int i = 2; i < SectorSize / DirectoryEntrySize; ++i)
         putDirectoryEntry(directory.data() + i * DirectoryEntrySize, QString(), 0, NoStream, 0, 0);
-    SpreadsheetFile::write(device, directory.constData(), directory.size());
+    return directory;
+}
 
-    // FAT: the stream's chain, the directory's, then the FAT's and DIFAT's own sectors.
+// The stream's chain, the directory's, then the FAT's and DIFAT's own sectors.
+QByteArray fatSectors(const Layout& layout)
+{
     QByteArray fat(qsizetype(layout.fatSectors) * SectorSize, '\0');
     char* f = fat.data();
     const quint32 entries = layout.fatSectors * EntriesPerSector;
@@ -153,24 +138,53 @@ void write(QIODevice& device, const QString& streamName, const QByteArray& strea
             next = DifatSector;
         put32(f + 4 * s, next);
     }
-    SpreadsheetFile::write(device, fat.constData(), fat.size());
+    return fat;
+}
 
-    // DIFAT: the FAT sectors beyond the header's 109, 127 a sector plus a link.
-    if (layout.difatSectors) {
-        QByteArray difat(qsizetype(layout.difatSectors) * SectorSize, '\0');
-        char* d = difat.data();
-        quint32 fatIndex = HeaderDifatEntries;
-        for (quint32 sector = 0; sector < layout.difatSectors; ++sector) {
-            char* at = d + qsizetype(sector) * SectorSize;
-            for (int i = 0; i < EntriesPerSector - 1; ++i, ++fatIndex)
-                put32(at + 4 * i, fatIndex < layout.fatSectors ? layout.firstFatSector() + fatIndex
-                                                               : FreeSector);
-            put32(at + SectorSize - 4, sector + 1 < layout.difatSectors
-                                           ? layout.firstDifatSector() + sector + 1
-                                           : EndOfChain);
-        }
-        SpreadsheetFile::write(device, difat.constData(), difat.size());
+// The FAT sectors beyond the header's 109, 127 a sector plus a link.
+QByteArray difatSectors(const Layout& layout)
+{
+    QByteArray difat(qsizetype(layout.difatSectors) * SectorSize, '\0');
+    char* d = difat.data();
+    quint32 fatIndex = HeaderDifatEntries;
+    for (quint32 sector = 0; sector < layout.difatSectors; ++sector) {
+        char* at = d + qsizetype(sector) * SectorSize;
+        for (int i = 0; i < EntriesPerSector - 1; ++i, ++fatIndex)
+            put32(at + 4 * i,
+                  fatIndex < layout.fatSectors ? layout.firstFatSector() + fatIndex : FreeSector);
+        put32(at + SectorSize - 4, sector + 1 < layout.difatSectors
+                                       ? layout.firstDifatSector() + sector + 1
+                                       : EndOfChain);
     }
+    return difat;
+}
+
+} // namespace
+
+qint64 fileSize(qint64 streamSize)
+{
+    return SectorSize + qint64(layoutFor(streamSize).totalSectors()) * SectorSize;
+}
+
+void write(QIODevice& device, const QString& streamName, const QByteArray& stream)
+{
+    if (streamName.size() > 31)
+        throw AppError(AppError::InvalidArgument,
+                       QStringLiteral("Nome de fluxo demasiado longo: %1").arg(streamName));
+    const Layout layout = layoutFor(stream.size());
+    const auto put = [&device](const QByteArray& bytes) {
+        SpreadsheetFile::write(device, bytes.constData(), bytes.size());
+    };
+    put(headerSector(layout));
+    // The stream, padded to whole sectors (and to the mini-stream cut-off).
+    put(stream);
+    const qint64 padding = qint64(layout.streamSectors) * SectorSize - stream.size();
+    if (padding > 0)
+        put(QByteArray(padding, '\0'));
+    put(directorySector(streamName, layout));
+    put(fatSectors(layout));
+    if (layout.difatSectors)
+        put(difatSectors(layout));
 }
 
 } // namespace CompoundFile

@@ -58,8 +58,23 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
 {
     const QRectF paperMm = m_settings.pageLayout().fullRect(QPageLayout::Millimeter);
     m_paper = QSizeF(paperMm.width() * TwipsPerMillimetre, paperMm.height() * TwipsPerMillimetre);
-
     m_columns = m_content.visibleColumns();
+    fitColumns();
+    measureBands();
+
+    const QMarginsF& margins = m_settings.margins;
+    m_headerLines =
+        m_settings.headerText.isEmpty() ? QStringList() : splitLines(m_settings.headerText);
+    const double headerHeight = m_headerLines.size() * m_header.lineHeight;
+    const double footerHeight = m_settings.footerText.isEmpty() ? 0 : m_footer.lineHeight;
+    m_bodyHeight = m_paper.height() - margins.top() - headerHeight - m_settings.headerGap -
+                   m_headingHeight - m_settings.footerGap - footerHeight - margins.bottom();
+    paginate();
+}
+
+// The columns' widths on the page and the scale of the type.
+void GridPageLayout::fitColumns()
+{
     // An amount column is at least as wide as its widest value, measured at
     // the type's full size; the columns and the type then scale together to
     // the page, so no amount is cut.
@@ -88,7 +103,11 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
     for (double width : std::as_const(widths))
         m_columnWidths.append(width * m_columnScale);
     m_tableWidth = gridWidth > 0 ? printableWidth : 0;
+}
 
+// The fonts and line heights of each band, in the scaled type for the table.
+void GridPageLayout::measureBands()
+{
     auto band = [](const QFont& font, double scale) {
         Band b;
         b.font = twipsFont(font, scale);
@@ -112,14 +131,6 @@ GridPageLayout::GridPageLayout(const GridContent& content, GridPrintSettings set
     m_headingHeight = headingLines * m_heading.lineHeight + 2 * m_paddingY;
     m_dataRowHeight = m_cell.lineHeight + 2 * m_paddingY;
     m_groupRowHeight = m_group.lineHeight + 2 * m_paddingY;
-
-    m_headerLines =
-        m_settings.headerText.isEmpty() ? QStringList() : splitLines(m_settings.headerText);
-    const double headerHeight = m_headerLines.size() * m_header.lineHeight;
-    const double footerHeight = m_settings.footerText.isEmpty() ? 0 : m_footer.lineHeight;
-    m_bodyHeight = m_paper.height() - margins.top() - headerHeight - m_settings.headerGap -
-                   m_headingHeight - m_settings.footerGap - footerHeight - margins.bottom();
-    paginate();
 }
 
 void GridPageLayout::paginate()
@@ -338,9 +349,22 @@ void GridPageLayout::paintPage(QPainter& painter, int page) const
     // and antialiasing would fade it to nothing.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    paintHeader(painter);
+    if (!m_columns.isEmpty()) {
+        const QRectF table = tableArea();
+        const QRectF headingRect(table.left(), table.top(), m_tableWidth, m_headingHeight);
+        paintHeadings(painter, headingRect);
+        paintRows(painter, page, headingRect.bottom());
+    }
+    if (!m_settings.footerText.isEmpty())
+        paintFooter(painter, page);
+    painter.restore();
+}
+
+void GridPageLayout::paintHeader(QPainter& painter) const
+{
     const QMarginsF& margins = m_settings.margins;
     const double bandWidth = m_paper.width() - margins.left() - margins.right();
-
     painter.setPen(QPen(Qt::black, 0));
     painter.setFont(m_header.font);
     double y = margins.top();
@@ -351,52 +375,52 @@ void GridPageLayout::paintPage(QPainter& painter, int page) const
                          int(headerAlign) | Qt::TextDontClip, line);
         y += m_header.lineHeight;
     }
+}
 
-    const QRectF table = tableArea();
-    if (!m_columns.isEmpty()) {
-        // Column headings, repeated on every page.
-        const QRectF headingRect(table.left(), table.top(), m_tableWidth, m_headingHeight);
-        painter.fillRect(headingRect, m_settings.headingBackground);
-        painter.setFont(m_heading.font);
-        painter.setPen(QPen(Qt::black, 0));
-        double x = table.left();
-        for (int column = 0; column < m_columns.size(); ++column) {
-            const QRectF cell(x, table.top(), m_columnWidths[column], m_headingHeight);
-            const QStringList& lines = m_captionLines[column];
-            const double blockHeight = lines.size() * m_heading.lineHeight;
-            double lineTop = cell.top() + (cell.height() - blockHeight) / 2;
-            const QFontMetricsF metrics(m_heading.font);
-            for (const QString& line : lines) {
-                const QString shown = metrics.elidedText(line.trimmed(), Qt::ElideRight,
-                                                         cell.width() - 2 * m_paddingX / 2);
-                painter.drawText(QRectF(cell.left(), lineTop, cell.width(), m_heading.lineHeight),
-                                 Qt::AlignHCenter | Qt::AlignVCenter, shown);
-                lineTop += m_heading.lineHeight;
-            }
-            x += m_columnWidths[column];
+// The column headings, repeated on every page.
+void GridPageLayout::paintHeadings(QPainter& painter, const QRectF& headingRect) const
+{
+    painter.fillRect(headingRect, m_settings.headingBackground);
+    painter.setFont(m_heading.font);
+    painter.setPen(QPen(Qt::black, 0));
+    double x = headingRect.left();
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const QRectF cell(x, headingRect.top(), m_columnWidths[column], m_headingHeight);
+        const QStringList& lines = m_captionLines[column];
+        const double blockHeight = lines.size() * m_heading.lineHeight;
+        double lineTop = cell.top() + (cell.height() - blockHeight) / 2;
+        const QFontMetricsF metrics(m_heading.font);
+        for (const QString& line : lines) {
+            const QString shown = metrics.elidedText(line.trimmed(), Qt::ElideRight,
+                                                     cell.width() - 2 * m_paddingX / 2);
+            painter.drawText(QRectF(cell.left(), lineTop, cell.width(), m_heading.lineHeight),
+                             Qt::AlignHCenter | Qt::AlignVCenter, shown);
+            lineTop += m_heading.lineHeight;
         }
-        painter.setPen(QPen(m_settings.borderColor, m_settings.gridLineWidth));
-        x = table.left();
-        for (int column = 0; column + 1 < m_columns.size(); ++column) {
-            x += m_columnWidths[column];
-            painter.drawLine(QPointF(x, headingRect.top()), QPointF(x, headingRect.bottom()));
-        }
-        painter.setPen(QPen(m_settings.borderColor, m_settings.borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(headingRect);
-        paintRows(painter, page, headingRect.bottom());
+        x += m_columnWidths[column];
     }
+    painter.setPen(QPen(m_settings.borderColor, m_settings.gridLineWidth));
+    x = headingRect.left();
+    for (int column = 0; column + 1 < m_columns.size(); ++column) {
+        x += m_columnWidths[column];
+        painter.drawLine(QPointF(x, headingRect.top()), QPointF(x, headingRect.bottom()));
+    }
+    painter.setPen(QPen(m_settings.borderColor, m_settings.borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(headingRect);
+}
 
-    if (!m_settings.footerText.isEmpty()) {
-        painter.setFont(m_footer.font);
-        painter.setPen(QPen(Qt::black, 0));
-        const double footerTop = m_paper.height() - margins.bottom() - m_footer.lineHeight;
-        const Qt::Alignment footerAlign =
-            (m_settings.footerStyle.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-        painter.drawText(QRectF(margins.left(), footerTop, bandWidth, m_footer.lineHeight),
-                         int(footerAlign) | Qt::TextDontClip, footerText(page));
-    }
-    painter.restore();
+void GridPageLayout::paintFooter(QPainter& painter, int page) const
+{
+    const QMarginsF& margins = m_settings.margins;
+    const double bandWidth = m_paper.width() - margins.left() - margins.right();
+    painter.setFont(m_footer.font);
+    painter.setPen(QPen(Qt::black, 0));
+    const double footerTop = m_paper.height() - margins.bottom() - m_footer.lineHeight;
+    const Qt::Alignment footerAlign =
+        (m_settings.footerStyle.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    painter.drawText(QRectF(margins.left(), footerTop, bandWidth, m_footer.lineHeight),
+                     int(footerAlign) | Qt::TextDontClip, footerText(page));
 }
 
 void GridPageLayout::paintRows(QPainter& painter, int page, double top) const

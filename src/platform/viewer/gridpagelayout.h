@@ -93,7 +93,12 @@ private:
         double ascent = 0;
     };
 
+    void fitColumns();
+    void measureBands();
     void paginate();
+    void paintHeader(QPainter& painter) const;
+    void paintHeadings(QPainter& painter, const QRectF& headingRect) const;
+    void paintFooter(QPainter& painter, int page) const;
     void paintRows(QPainter& painter, int page, double top) const;
     void paintGroupHeader(QPainter& painter, double top, const QString& text) const;
     void paintCell(QPainter& painter, const QRectF& cell, int column, const QString& text) const;

@@ -219,31 +219,7 @@ Visualizador::Visualizador(QWidget* parent)
     m_pageList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pageList->hide();
 
-    m_findBar = new QWidget(this);
-    auto* findLayout = new QHBoxLayout(m_findBar);
-    findLayout->setContentsMargins(4, 2, 4, 2);
-    m_findText = new QLineEdit(m_findBar);
-    m_findText->setObjectName(QStringLiteral("findText"));
-    m_findText->setClearButtonEnabled(true);
-    auto* findNext = new QPushButton(QStringLiteral("Procurar seguinte"), m_findBar);
-    // Enter in the find box searches once; the viewer may sit in a dialog,
-    // whose default button must not be this one.
-    findNext->setAutoDefault(false);
-    m_findStatus = new QLabel(m_findBar);
-    auto* findClose = new QToolButton(m_findBar);
-    findClose->setText(QStringLiteral("×"));
-    findClose->setAutoRaise(true);
-    findLayout->addWidget(new QLabel(QStringLiteral("Procurar:"), m_findBar));
-    findLayout->addWidget(m_findText, 1);
-    findLayout->addWidget(findNext);
-    findLayout->addWidget(m_findStatus, 1);
-    findLayout->addWidget(findClose);
-    m_findBar->hide();
-    auto runFind = [this] { find(m_findText->text()); };
-    connect(m_findText, &QLineEdit::returnPressed, this, runFind);
-    connect(findNext, &QPushButton::clicked, this, runFind);
-    connect(findClose, &QToolButton::clicked, m_findBar, &QWidget::hide);
-    connect(findClose, &QToolButton::clicked, this, [this] { m_view->setHighlight(QString()); });
+    createFindBar();
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(m_pageList);
@@ -270,6 +246,36 @@ Visualizador::Visualizador(QWidget* parent)
 }
 
 Visualizador::~Visualizador() = default;
+
+// The find bar, hidden until asked for.
+void Visualizador::createFindBar()
+{
+    m_findBar = new QWidget(this);
+    auto* findLayout = new QHBoxLayout(m_findBar);
+    findLayout->setContentsMargins(4, 2, 4, 2);
+    m_findText = new QLineEdit(m_findBar);
+    m_findText->setObjectName(QStringLiteral("findText"));
+    m_findText->setClearButtonEnabled(true);
+    auto* findNext = new QPushButton(QStringLiteral("Procurar seguinte"), m_findBar);
+    // Enter in the find box searches once; the viewer may sit in a dialog,
+    // whose default button must not be this one.
+    findNext->setAutoDefault(false);
+    m_findStatus = new QLabel(m_findBar);
+    auto* findClose = new QToolButton(m_findBar);
+    findClose->setText(QStringLiteral("×"));
+    findClose->setAutoRaise(true);
+    findLayout->addWidget(new QLabel(QStringLiteral("Procurar:"), m_findBar));
+    findLayout->addWidget(m_findText, 1);
+    findLayout->addWidget(findNext);
+    findLayout->addWidget(m_findStatus, 1);
+    findLayout->addWidget(findClose);
+    m_findBar->hide();
+    auto runFind = [this] { find(m_findText->text()); };
+    connect(m_findText, &QLineEdit::returnPressed, this, runFind);
+    connect(findNext, &QPushButton::clicked, this, runFind);
+    connect(findClose, &QToolButton::clicked, m_findBar, &QWidget::hide);
+    connect(findClose, &QToolButton::clicked, this, [this] { m_view->setHighlight(QString()); });
+}
 
 void Visualizador::addButton(int position, const QIcon& icon, const QString& tooltip)
 {

@@ -126,6 +126,7 @@ private:
         bool enabled = true;
     };
 
+    void createFindBar();
     void createTools();
     void createZoomBox();
     void createPageBox();

@@ -70,14 +70,22 @@ struct Layout
     bool hasPlot = false;
 };
 
-Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* device,
-              const QLocale& locale)
+// Ten slots, with a gap of half a slot between the overdue and the
+// not-yet-due groups.
+double slotWidth(const QRectF& inner)
 {
-    Layout l;
-    const double h = rect.height();
-    const double pad = std::max(4.0, h * 0.025);
-    const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
+    return inner.width() / (BucketCount + 0.5);
+}
 
+double slotLeft(const QRectF& inner, int i)
+{
+    const double slot = slotWidth(inner);
+    return inner.left() + slot * i + (i >= BucketCount / 2 ? slot * 0.5 : 0);
+}
+
+void layOutTitles(Layout& l, const QRectF& inner, const AgeingChartData& data, double h,
+                  QPaintDevice* device)
+{
     QStringList lines = ReportPrint::titleLines(data.title());
     l.titleLine = lines.value(0);
     lines.removeFirst();
@@ -88,29 +96,22 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
     const double subtitleHeight = QFontMetricsF(l.subtitleFont, device).height();
     l.titleRect = QRectF(inner.left(), inner.top(), inner.width(), titleHeight);
     l.subtitleRect = QRectF(inner.left(), l.titleRect.bottom(), inner.width(), subtitleHeight);
-    if (data.isEmpty())
-        return l;
+}
 
-    // Ten slots, with a gap of half a slot between the overdue and the
-    // not-yet-due groups.
-    const double slot = inner.width() / (BucketCount + 0.5);
-    auto slotLeft = [&](int i) {
-        return inner.left() + slot * i + (i >= BucketCount / 2 ? slot * 0.5 : 0);
-    };
-
+// The amounts' texts and the fonts of the amounts and captions, fitted to
+// bars of one slot.
+void layOutBarTexts(Layout& l, const AgeingChartData& data, double slot, double h,
+                    QPaintDevice* device, const QLocale& locale)
+{
     QStringList captionTexts;
     QStringList captionWords;
     QStringList amountTexts;
-    double high = 0;
-    double low = 0;
     for (int i = 0; i < BucketCount; ++i) {
         const Ageing::ChartBar& bar = data.bars()[size_t(i)];
         captionTexts << bar.bucket->captionLine2.toString();
         captionWords << bar.bucket->captionLine2.toString().split(u' ');
         l.amounts[size_t(i)] = GridFormat::formatAmount(bar.amount, locale);
         amountTexts << l.amounts[size_t(i)];
-        high = std::max(high, bar.amount.toDouble());
-        low = std::min(low, bar.amount.toDouble());
     }
     const double textPixels = std::clamp(h * 0.045, 8.0, 16.0);
     // A bar's caption goes on one line, or word by word on two when the
@@ -126,18 +127,30 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
     l.amountFont = fittedFont(textPixels, amountTexts, slot * 0.96, device);
     l.captionLineHeight = QFontMetricsF(l.captionFont, device).height();
     l.amountHeight = QFontMetricsF(l.amountFont, device).height();
+}
 
+// The group labels, the captions and the plot between the subtitle and them,
+// the bars scaled from the lowest (at most 0) to the highest (at least 0) amount.
+void layOutPlot(Layout& l, const AgeingChartData& data, const QRectF& inner, double pad)
+{
+    const double slot = slotWidth(inner);
+    double high = 0;
+    double low = 0;
+    for (const Ageing::ChartBar& bar : data.bars()) {
+        high = std::max(high, bar.amount.toDouble());
+        low = std::min(low, bar.amount.toDouble());
+    }
     const double groupLabelTop = inner.bottom() - l.captionLineHeight;
     l.overdueLabel =
-        QRectF(slotLeft(0), groupLabelTop, slot * BucketCount / 2, l.captionLineHeight);
-    l.notYetDueLabel = QRectF(slotLeft(BucketCount / 2), groupLabelTop, slot * BucketCount / 2,
-                              l.captionLineHeight);
+        QRectF(slotLeft(inner, 0), groupLabelTop, slot * BucketCount / 2, l.captionLineHeight);
+    l.notYetDueLabel = QRectF(slotLeft(inner, BucketCount / 2), groupLabelTop,
+                              slot * BucketCount / 2, l.captionLineHeight);
     l.captionTop = groupLabelTop - l.captionLines * l.captionLineHeight;
     l.plotTop = l.subtitleRect.bottom() + pad + l.amountHeight;
     l.plotBottom = l.captionTop - pad / 2 - (low < 0 ? l.amountHeight : 0);
     const double plotHeight = l.plotBottom - l.plotTop;
     if (plotHeight < 2 || slot < 2)
-        return l;
+        return;
     l.hasPlot = true;
 
     const double span = high - low;
@@ -145,7 +158,7 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
     const double perUnit = span > 0 ? plotHeight / span : 0;
     const double barWidth = slot * 0.72;
     for (int i = 0; i < BucketCount; ++i) {
-        const double left = slotLeft(i);
+        const double left = slotLeft(inner, i);
         const double value = data.bars()[size_t(i)].amount.toDouble();
         const double top = value >= 0 ? l.zeroY - value * perUnit : l.zeroY;
         const double height = std::abs(value) * perUnit;
@@ -153,7 +166,76 @@ Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* dev
         l.columns[size_t(i)] = QRectF(left, l.plotTop - l.amountHeight, slot,
                                       inner.bottom() - l.plotTop + l.amountHeight);
     }
+}
+
+Layout layOut(const QRectF& rect, const AgeingChartData& data, QPaintDevice* device,
+              const QLocale& locale)
+{
+    Layout l;
+    const double h = rect.height();
+    const double pad = std::max(4.0, h * 0.025);
+    const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
+    layOutTitles(l, inner, data, h, device);
+    if (data.isEmpty())
+        return l;
+    layOutBarTexts(l, data, slotWidth(inner), h, device, locale);
+    layOutPlot(l, data, inner, pad);
     return l;
+}
+
+const QColor Ink(0x20, 0x20, 0x20);
+
+// One bar with its amount above it (below, when negative) and its caption.
+void paintBar(QPainter& painter, const Layout& l, const AgeingChartData& data, int i)
+{
+    const QRectF& bar = l.bars[size_t(i)];
+    const QRectF& column = l.columns[size_t(i)];
+    const Ageing::ChartBar& b = data.bars()[size_t(i)];
+    const QColor colour = Ageing::barColour(i);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRect(bar);
+
+    // Figures are never clipped: a text wider than its column runs over.
+    const bool below = b.amount.toDouble() < 0;
+    const QRectF amountRect(column.left() - column.width(),
+                            below ? bar.bottom() : bar.top() - l.amountHeight, column.width() * 3,
+                            l.amountHeight);
+    painter.setPen(Ink);
+    painter.setFont(l.amountFont);
+    painter.drawText(amountRect,
+                     Qt::AlignHCenter | (below ? Qt::AlignTop : Qt::AlignBottom) |
+                         Qt::TextSingleLine | Qt::TextDontClip,
+                     l.amounts[size_t(i)]);
+
+    painter.setFont(l.captionFont);
+    const QRectF caption(column.left(), l.captionTop, column.width(),
+                         l.captionLines * l.captionLineHeight);
+    painter.drawText(caption,
+                     Qt::AlignHCenter | Qt::AlignTop |
+                         (l.captionLines > 1 ? Qt::TextWordWrap : Qt::TextSingleLine) |
+                         Qt::TextDontClip,
+                     b.bucket->captionLine2.toString());
+}
+
+// The bars, the groups' labels under them and the zero line.
+void paintPlot(QPainter& painter, const Layout& l, const AgeingChartData& data)
+{
+    for (int i = 0; i < BucketCount; ++i)
+        paintBar(painter, l, data, i);
+    // The first caption line is the same for every bar of a group.
+    QFont groupFont = l.captionFont;
+    groupFont.setBold(true);
+    painter.setFont(groupFont);
+    for (const auto& [label, index] :
+         {std::pair{l.overdueLabel, 0}, std::pair{l.notYetDueLabel, BucketCount - 1}}) {
+        painter.setPen(Ageing::barColour(index));
+        painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         data.bars()[size_t(index)].bucket->captionLine1.trimmed().toString());
+    }
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    painter.drawLine(QPointF(l.columns.front().left(), l.zeroY),
+                     QPointF(l.columns.back().right(), l.zeroY));
 }
 
 } // namespace
@@ -169,60 +251,15 @@ void paint(QPainter& painter, const QRectF& rect, const AgeingChartData& data,
     painter.setBrush(Qt::white);
     painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
 
-    const QColor ink(0x20, 0x20, 0x20);
-    painter.setPen(ink);
+    painter.setPen(Ink);
     painter.setFont(l.titleFont);
     painter.drawText(l.titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      l.titleLine);
     painter.setFont(l.subtitleFont);
     painter.drawText(l.subtitleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      l.subtitleLine);
-
-    if (l.hasPlot) {
-        for (int i = 0; i < BucketCount; ++i) {
-            const QRectF& bar = l.bars[size_t(i)];
-            const QRectF& column = l.columns[size_t(i)];
-            const Ageing::ChartBar& b = data.bars()[size_t(i)];
-            const QColor colour = Ageing::barColour(i);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
-            painter.drawRect(bar);
-
-            // Figures are never clipped: a text wider than its column runs over.
-            const bool below = b.amount.toDouble() < 0;
-            const QRectF amountRect(column.left() - column.width(),
-                                    below ? bar.bottom() : bar.top() - l.amountHeight,
-                                    column.width() * 3, l.amountHeight);
-            painter.setPen(ink);
-            painter.setFont(l.amountFont);
-            painter.drawText(amountRect,
-                             Qt::AlignHCenter | (below ? Qt::AlignTop : Qt::AlignBottom) |
-                                 Qt::TextSingleLine | Qt::TextDontClip,
-                             l.amounts[size_t(i)]);
-
-            painter.setFont(l.captionFont);
-            const QRectF caption(column.left(), l.captionTop, column.width(),
-                                 l.captionLines * l.captionLineHeight);
-            painter.drawText(caption,
-                             Qt::AlignHCenter | Qt::AlignTop |
-                                 (l.captionLines > 1 ? Qt::TextWordWrap : Qt::TextSingleLine) |
-                                 Qt::TextDontClip,
-                             b.bucket->captionLine2.toString());
-        }
-        // The first caption line is the same for every bar of a group.
-        QFont groupFont = l.captionFont;
-        groupFont.setBold(true);
-        painter.setFont(groupFont);
-        for (const auto& [label, index] :
-             {std::pair{l.overdueLabel, 0}, std::pair{l.notYetDueLabel, BucketCount - 1}}) {
-            painter.setPen(Ageing::barColour(index));
-            painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                             data.bars()[size_t(index)].bucket->captionLine1.trimmed().toString());
-        }
-        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.drawLine(QPointF(l.columns.front().left(), l.zeroY),
-                         QPointF(l.columns.back().right(), l.zeroY));
-    }
+    if (l.hasPlot)
+        paintPlot(painter, l, data);
     painter.restore();
 }
 

@@ -94,6 +94,18 @@ QImage pictureOf(QWidget& window)
     return image;
 }
 
+// Once the window has settled, saves its picture and ends the program.
+void savePictureThenQuit(frmMain& window, const QString& path)
+{
+    QTimer::singleShot(500, &window, [&window, path] {
+        const bool saved = pictureOf(window).save(path);
+        if (!saved)
+            std::fprintf(stderr, "tovalune: não foi possível gravar %s\n",
+                         path.toLocal8Bit().constData());
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
 } // namespace
 
 int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure)
@@ -146,14 +158,7 @@ int runProgram(QApplication& app, const std::function<void(frmMain&)>& configure
     // Closing the main window ends the program at once.
     QObject::connect(&window, &frmMain::unloaded, &app, &QCoreApplication::quit);
 
-    if (!screenshot.isEmpty()) {
-        QTimer::singleShot(500, &window, [&window, screenshot] {
-            const bool saved = pictureOf(window).save(screenshot);
-            if (!saved)
-                std::fprintf(stderr, "tovalune: não foi possível gravar %s\n",
-                             screenshot.toLocal8Bit().constData());
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
-    }
+    if (!screenshot.isEmpty())
+        savePictureThenQuit(window, screenshot);
     return app.exec();
 }
