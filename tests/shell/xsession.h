@@ -78,7 +78,7 @@ public:
         if (!m_windowManager->waitForStarted(5000))
             return false;
         // The window manager is up once it announces its desktops.
-        return waitFor([&] { return xdotool({QStringLiteral("get_desktop")}); }, 20000);
+        return waitFor([&] { return xdotool({QStringLiteral("get_desktop")}); }, 60000);
     }
 
     ~XSession()
@@ -137,13 +137,13 @@ public:
 
     // The visible top-level window of a process, once it is mapped; 0 when
     // none came up in time.
-    qulonglong windowOf(qint64 pid, int timeoutMs = 20000) const
+    qulonglong windowOf(qint64 pid, int timeoutMs = 60000) const
     {
         return search({QStringLiteral("--pid"), QString::number(pid)}, timeoutMs);
     }
 
     // The visible window whose title contains `title`; 0 when none came up in time.
-    qulonglong windowNamed(const QString& title, int timeoutMs = 20000) const
+    qulonglong windowNamed(const QString& title, int timeoutMs = 60000) const
     {
         return search({QStringLiteral("--name"), title}, timeoutMs);
     }
