@@ -236,10 +236,7 @@ void BaseDados::openSqlite(const QString& database)
                            .arg(MessageText::quoted(QDir::toNativeSeparators(database))));
     // SQLite would wait on a FIFO for ever and read a device as a file.
     if (kind != PlainFile::Kind::Regular)
-        throw AppError(AppError::FileError,
-                       QStringLiteral("A base de dados %1 não é um ficheiro normal: é %2.")
-                           .arg(MessageText::quoted(QDir::toNativeSeparators(database)),
-                                PlainFile::describe(kind)));
+        throw PlainFile::notRegular(database, QStringLiteral("a base de dados"), kind);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(database);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

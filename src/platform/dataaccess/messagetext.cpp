@@ -79,6 +79,27 @@ const Cause* causes(qsizetype& count)
     return table;
 }
 
+int lastSystemError()
+{
+#ifdef Q_OS_WIN
+    return int(GetLastError());
+#else
+    return errno;
+#endif
+}
+
+// The system's own wording of an error, as one clause of ours. Windows ends
+// its messages with ". " and a line end, and ours adds the full stop itself.
+Reason systemWording(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u'.'))
+        --end;
+    return {Reason::Other, QStringLiteral("erro do sistema: %1").arg(text.left(end))};
+}
+
+} // namespace
+
 Reason reasonFor(Reason::Cause cause)
 {
     switch (cause) {
@@ -103,27 +124,6 @@ Reason reasonFor(Reason::Cause cause)
     }
     return {Reason::Other, unknownReason()};
 }
-
-int lastSystemError()
-{
-#ifdef Q_OS_WIN
-    return int(GetLastError());
-#else
-    return errno;
-#endif
-}
-
-// The system's own wording of an error, as one clause of ours. Windows ends
-// its messages with ". " and a line end, and ours adds the full stop itself.
-Reason systemWording(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u'.'))
-        --end;
-    return {Reason::Other, QStringLiteral("erro do sistema: %1").arg(text.left(end))};
-}
-
-} // namespace
 
 QString value(QStringView text)
 {

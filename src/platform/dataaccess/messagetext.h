@@ -27,7 +27,8 @@ QString shown(QStringView description);
 
 // Why an operating-system call failed: Portuguese for the common causes (no
 // such file, permission denied, no space left, read-only file system, is a
-// directory, file too large, broken pipe, invalid argument), "erro do sistema: " and the system's own text for the rest.
+// directory, file too large, broken pipe, invalid argument), "erro do
+// sistema: " and the system's own text for the rest.
 struct Reason
 {
     enum Cause
@@ -45,6 +46,8 @@ struct Reason
     Cause cause = Other;
     QString text;
 };
+// The Portuguese text of a common cause; Other gives the unknown reason.
+Reason reasonFor(Reason::Cause cause);
 // code: errno on Unix, GetLastError() on Windows.
 Reason systemReason(int code);
 // The reason of the operation on file that has just failed (call it at once:

@@ -142,22 +142,19 @@ AppError OutputFile::writeError() const
 void OutputFile::commit()
 {
     QIODevice::close();
+    // Each step's reason is taken at once, before discard() can change it.
     if (!m_failure && !syncToDisk(m_file))
         m_failure = MessageText::fileReason(m_file);
+    if (!m_failure) {
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            m_failure = MessageText::fileReason(m_file);
+    }
+    if (!m_failure && !replace(m_file.fileName(), m_final))
+        m_failure = MessageText::lastSystemReason();
     if (m_failure) {
         discard();
         throw writeError();
-    }
-    m_file.close();
-    if (m_file.error() != QFileDevice::NoError) {
-        const MessageText::Reason reason = MessageText::fileReason(m_file);
-        discard();
-        throw MessageText::fileError(WriteAction, m_path, reason);
-    }
-    if (!replace(m_file.fileName(), m_final)) {
-        const MessageText::Reason reason = MessageText::lastSystemReason();
-        discard();
-        throw MessageText::fileError(WriteAction, m_path, reason);
     }
     m_file.setFileName(QString());
     m_registered.reset();

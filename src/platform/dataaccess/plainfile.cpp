@@ -22,16 +22,6 @@ namespace PlainFile {
 
 namespace {
 
-AppError notRegular(const QString& path, const QString& what, Kind kind)
-{
-    QString subject = what;
-    subject[0] = subject[0].toUpper();
-    return AppError(
-        AppError::FileError,
-        QStringLiteral("%1 %2 não é um ficheiro normal: é %3.")
-            .arg(subject, MessageText::quoted(QDir::toNativeSeparators(path)), describe(kind)));
-}
-
 AppError readError(const QString& path, const QString& what, const MessageText::Reason& reason)
 {
     return MessageText::fileError(QStringLiteral("Não foi possível ler %1").arg(what), path,
@@ -58,6 +48,16 @@ Kind kindOfMode(mode_t mode)
 #endif
 
 } // namespace
+
+AppError notRegular(const QString& path, const QString& what, Kind kind)
+{
+    QString subject = what;
+    subject[0] = subject[0].toUpper();
+    return AppError(
+        AppError::FileError,
+        QStringLiteral("%1 %2 não é um ficheiro normal: é %3.")
+            .arg(subject, MessageText::quoted(QDir::toNativeSeparators(path)), describe(kind)));
+}
 
 Kind kindOf(const QString& path, bool followLinks)
 {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class AppError;
+
 // Files the program reads or replaces itself (the configuration, the
 // catalogue): only regular files, looked at before they are opened, so that a
 // FIFO or a device can neither block the program nor be written over.
@@ -24,6 +26,9 @@ enum class Kind
 Kind kindOf(const QString& path, bool followLinks = true);
 // "uma pasta", "um pipe (FIFO)", "um dispositivo", ... for a message.
 QString describe(Kind kind);
+// The refusal of something that is not a regular file, AppError FileError:
+// "<What> <quoted path> não é um ficheiro normal: é <kind>."
+AppError notRegular(const QString& path, const QString& what, Kind kind);
 
 // Reads the whole regular file at path (a link to one is followed). Anything
 // else, or a failure, throws AppError; what names the file in the message

@@ -2,6 +2,7 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
+#include "platform/dataaccess/messagetext.h"
 
 #include <sqlite3.h>
 
@@ -35,7 +36,7 @@ QString engineText(int code, const QString& text)
     switch (code & 0xff) {
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return QStringLiteral("permissão negada");
+        return MessageText::reasonFor(MessageText::Reason::PermissionDenied).text;
     case SQLITE_BUSY:
         return QStringLiteral("a base de dados está ocupada por outro programa");
     case SQLITE_LOCKED:
@@ -51,7 +52,7 @@ QString engineText(int code, const QString& text)
     case SQLITE_CORRUPT:
         return QStringLiteral("o ficheiro da base de dados está danificado");
     case SQLITE_FULL:
-        return QStringLiteral("o disco está cheio (não há espaço livre)");
+        return MessageText::reasonFor(MessageText::Reason::DiskFull).text;
     case SQLITE_CANTOPEN:
         return QStringLiteral("não foi possível abrir o ficheiro da base de dados");
     case SQLITE_NOTADB:

@@ -5,6 +5,7 @@
 #include "platform/dataaccess/embeddeddatabase.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -144,6 +145,20 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(AppError, BaseDados().Ligar(StringLigacao::forSqliteFile(
                                                m_dir.filePath(QStringLiteral("missing.sqlite")))));
+    }
+
+    void sqliteFolderIsRefused()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("pasta.sqlite"));
+        QVERIFY(QDir().mkpath(folder));
+        try {
+            BaseDados().Ligar(StringLigacao::forSqliteFile(folder));
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QCOMPARE(e.description(),
+                     QStringLiteral("A base de dados \"%1\" não é um ficheiro normal: é uma pasta.")
+                         .arg(QDir::toNativeSeparators(folder)));
+        }
     }
 
     void connectionStringKeepsValuesWhole()
