@@ -63,9 +63,7 @@ public:
     {
         m_rowsCounted = m_rows;
         m_rows = 0;
-        m_inGroup = false;
-        m_heldGroup = false;
-        m_totalsGroupSeen = false;
+        m_groups = GroupOrder();
         m_header = 0;
     }
 
@@ -162,20 +160,10 @@ private:
     {
         if (m_groupField < 0)
             return std::nullopt;
-        if (m_heldGroup)
-            throw GroupOrderBroken{};
         const QString group = cells[size_t(m_groupField)].text.toString();
-        if (m_inGroup && group == m_group)
+        if (!m_groups.begins(group))
             return std::nullopt;
-        if (m_inGroup && GridModel::compareGroupTexts(m_group, group) >= 0) {
-            // A supplier whose group text is the totals line's shares its group in the grid.
-            if (m_totalsGroupSeen && group == Ageing::detailTotalsKey())
-                throw GroupOrderBroken{};
-            m_heldGroup = true;
-        }
-        m_totalsGroupSeen = m_totalsGroupSeen || group == Ageing::detailTotalsKey();
-        m_inGroup = true;
-        m_group = group;
+        m_groups.checkLate();
         return group;
     }
 
@@ -191,10 +179,7 @@ private:
     std::vector<QString> m_headerTexts;
     size_t m_header = 0; // next header of the second run
 
-    bool m_inGroup = false;
-    bool m_heldGroup = false;
-    bool m_totalsGroupSeen = false;
-    QString m_group;
+    GroupOrder m_groups;
 
     qsizetype m_windowStart = 0;
     std::deque<std::vector<QVariant>> m_window;

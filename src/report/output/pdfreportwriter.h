@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/output/grouporder.h"
 #include "report/output/outputformats.h"
 
 #include <QString>
@@ -12,9 +13,7 @@ namespace PdfReportWriter {
 // Thrown when the detail's groups arrive in an order the grid would not show
 // them in (see XlsxReportWriter): the caller lays the pages out from the held
 // result instead.
-struct GroupOrderBroken
-{
-};
+using GroupOrderBroken = ::GroupOrderBroken;
 
 // The pages the print preview shows for the report, written as the rows
 // arrive. The query runs twice: the first run only counts, keeping the group

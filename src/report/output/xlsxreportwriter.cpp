@@ -41,10 +41,7 @@ int XlsxReportWriter::takeRow()
 
 void XlsxReportWriter::writeGroupHeader(const QString& text)
 {
-    m_totalsGroupWritten = m_totalsGroupWritten || text == Ageing::detailTotalsKey();
     m_writer.writeGroupHeader(takeRow(), text);
-    m_group = text;
-    m_inGroup = true;
 }
 
 void XlsxReportWriter::writeValues(const std::vector<QVariant>& values)
@@ -70,21 +67,21 @@ void XlsxReportWriter::addRow(std::span<const Ageing::ResultCell> cells)
 
 void XlsxReportWriter::write(std::span<const Ageing::ResultCell> cells)
 {
-    // A group out of order was held in case it was the last one: it was not.
-    if (m_held)
-        throw GroupOrderBroken{};
+    QString group;
+    bool begins = false;
+    if (m_groupField >= 0) {
+        group = cells[size_t(m_groupField)].text.toString();
+        begins = m_groups.begins(group);
+    }
     for (size_t c = 0; c < m_fieldOfColumn.size(); ++c)
         m_values[c] = ResultCells::value(cells[size_t(m_fieldOfColumn[c])]);
-    if (m_groupField >= 0) {
-        const QString group = cells[size_t(m_groupField)].text.toString();
-        if (!m_inGroup || group != m_group) {
-            if (m_inGroup && GridModel::compareGroupTexts(m_group, group) >= 0) {
-                m_held = HeldRow{group, m_values};
-                return;
-            }
-            writeGroupHeader(group);
-        }
+    // A group out of order is held in case it is the last one.
+    if (m_groups.late()) {
+        m_held = m_values;
+        return;
     }
+    if (begins)
+        writeGroupHeader(group);
     writeValues(m_values);
 }
 
@@ -93,12 +90,9 @@ void XlsxReportWriter::finish()
     try {
         // The totals group comes last whatever its text.
         if (m_held) {
-            // A supplier whose group text is the totals line's shares the
-            // totals group in the grid.
-            if (m_totalsGroupWritten && m_held->groupText == Ageing::detailTotalsKey())
-                throw GroupOrderBroken{};
-            writeGroupHeader(m_held->groupText);
-            writeValues(m_held->values);
+            m_groups.checkLate();
+            writeGroupHeader(*m_groups.late());
+            writeValues(*m_held);
             m_held.reset();
         }
     } catch (const AppError& e) {

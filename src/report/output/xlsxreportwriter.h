@@ -3,6 +3,7 @@
 #include "platform/dataaccess/apperror.h"
 #include "platform/spreadsheet/spreadsheetgrid.h"
 #include "report/model/ageingresult.h"
+#include "report/output/grouporder.h"
 
 #include <QString>
 #include <QVariant>
@@ -27,9 +28,7 @@ class SheetSink;
 class XlsxReportWriter final : public Ageing::ResultSink
 {
 public:
-    struct GroupOrderBroken
-    {
-    };
+    using GroupOrderBroken = ::GroupOrderBroken;
     // An error of the sheet itself (the row limit, a failed write), as
     // opposed to one of the query that feeds the rows.
     struct SheetFailure
@@ -49,11 +48,6 @@ public:
     static QString tooManyRowsMessage(int maxRows);
 
 private:
-    struct HeldRow
-    {
-        QString groupText;
-        std::vector<QVariant> values;
-    };
     void write(std::span<const Ageing::ResultCell> cells);
     void writeGroupHeader(const QString& text);
     void writeValues(const std::vector<QVariant>& values);
@@ -65,9 +59,7 @@ private:
     std::vector<int> m_fieldOfColumn; // layout field shown in each visible column
     int m_groupField = -1;
     int m_nextRow = 1;
-    bool m_inGroup = false;
-    bool m_totalsGroupWritten = false;
-    QString m_group;
-    std::optional<HeldRow> m_held; // a group out of order: the totals group, if it is last
+    GroupOrder m_groups;
+    std::optional<std::vector<QVariant>> m_held; // the row of a group out of order: the totals group, if it is last
     std::vector<QVariant> m_values;
 };

@@ -1,0 +1,26 @@
+#include "report/output/grouporder.h"
+
+#include "platform/grid/gridmodel.h"
+#include "report/rows/ageingrows.h"
+
+bool GroupOrder::begins(const QString& group)
+{
+    if (m_late)
+        throw GroupOrderBroken{};
+    if (m_inGroup && group == m_group)
+        return false;
+    if (m_inGroup && GridModel::compareGroupTexts(m_group, group) >= 0) {
+        m_late = group;
+        return true;
+    }
+    m_totalsGroupSeen = m_totalsGroupSeen || group == Ageing::detailTotalsKey();
+    m_inGroup = true;
+    m_group = group;
+    return true;
+}
+
+void GroupOrder::checkLate() const
+{
+    if (m_late && m_totalsGroupSeen && *m_late == Ageing::detailTotalsKey())
+        throw GroupOrderBroken{};
+}
