@@ -102,7 +102,7 @@ void write(const GridContent& grid, const QString& path, const QList<ColumnChart
     requirePath(path);
     // Opened first, so that a target that cannot be written fails at once.
     OutputFile target(path);
-    SpreadsheetFile::open(target);
+    target.open();
     if (isXlsxPath(path))
         writeXlsx(
             [&](XlsxWorkbook& book) {
@@ -113,19 +113,19 @@ void write(const GridContent& grid, const QString& path, const QList<ColumnChart
             target);
     else
         writeXls(grid, target);
-    SpreadsheetFile::commit(target);
+    target.commit();
 }
 
 bool writeXlsx(const QString& path, const std::function<bool(XlsxWorkbook&)>& fill)
 {
     requirePath(path);
     OutputFile target(path);
-    SpreadsheetFile::open(target);
+    target.open();
     bool filled = false;
     writeXlsx([&](XlsxWorkbook& book) { filled = fill(book); }, target);
     if (!filled)
         return false;
-    SpreadsheetFile::commit(target);
+    target.commit();
     return true;
 }
 

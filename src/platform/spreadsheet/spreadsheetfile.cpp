@@ -2,9 +2,9 @@
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/messagetext.h"
+#include "platform/dataaccess/outputfile.h"
 
 #include <QFileDevice>
-#include "platform/dataaccess/outputfile.h"
 
 namespace SpreadsheetFile {
 
@@ -19,11 +19,6 @@ AppError writeError(const QIODevice& device)
         QStringLiteral("Não foi possível gravar: %1.").arg(MessageText::lastSystemReason().text));
 }
 
-void open(OutputFile& file)
-{
-    file.open();
-}
-
 void write(QIODevice& device, const char* data, qint64 size)
 {
     while (size > 0) {
@@ -33,11 +28,6 @@ void write(QIODevice& device, const char* data, qint64 size)
         data += written;
         size -= written;
     }
-}
-
-void commit(OutputFile& file)
-{
-    file.commit();
 }
 
 } // namespace SpreadsheetFile

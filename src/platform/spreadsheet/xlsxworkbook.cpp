@@ -178,11 +178,12 @@ void XlsxWorkbook::setColumnWidth(int column, double characters)
 QString XlsxWorkbook::literalText(const QString& text)
 {
     // A spreadsheet reads _xHHHH_ in a cell's text as the character HHHH;
-    // its own underscore escaped, the text reads back as written.
-    if (!text.contains(QLatin1String("_x")))
-        return CellText::written(text);
-    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    // its own underscore escaped, the text reads back as written. Looked for
+    // in the cleaned text, where a dropped NUL may have joined "_" and "x".
     QString out = CellText::written(text);
+    if (!out.contains(QLatin1String("_x")))
+        return out;
+    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
     out.replace(escape, QStringLiteral("_x005F_\\1"));
     return out;
 }

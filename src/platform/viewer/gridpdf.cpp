@@ -1,7 +1,6 @@
 #include "platform/viewer/gridpdf.h"
 
 #include "platform/dataaccess/apperror.h"
-#include "platform/dataaccess/messagetext.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

@@ -77,8 +77,8 @@ QString read(const QString& path)
     }
 #else
     // Who may read it is the folder's and the file's access list's matter here.
-    if (PlainFile::kindOf(path) != PlainFile::Kind::Regular &&
-        PlainFile::kindOf(path) != PlainFile::Kind::Missing)
+    const PlainFile::Kind kind = PlainFile::kindOf(path);
+    if (kind != PlainFile::Kind::Regular && kind != PlainFile::Kind::Missing)
         throw refused(path, QStringLiteral("não é um ficheiro normal"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/compoundfile.h"
 #include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/spreadsheet/spreadsheetgrid.h"
+#include "platform/spreadsheet/xlsxworkbook.h"
 #include "support/readback.h"
 #include "support/tablegrid.h"
 
@@ -165,6 +166,8 @@ class TestSpreadsheetExport : public QObject
 private slots:
     void formatCodes_data();
     void formatCodes();
+    void literalTexts_data();
+    void literalTexts();
     void dateSerials_data();
     void dateSerials();
 
@@ -208,6 +211,25 @@ void TestSpreadsheetExport::formatCodes()
     QCOMPARE(isDate ? SpreadsheetGrid::dateFormat(gridPattern)
                     : SpreadsheetGrid::numberFormat(gridPattern),
              code);
+}
+
+// A text that a spreadsheet would read as an escaped character keeps its
+// underscore escaped, also where a dropped NUL joins "_" and "x".
+void TestSpreadsheetExport::literalTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "Fornecedor_x" << "Fornecedor_x";
+    QTest::newRow("escape") << "_x0042_" << "_x005F_x0042_";
+    QTest::newRow("NUL inside") << QStringLiteral("_").append(QChar(0)).append(u"x0042_")
+                                << "_x005F_x0042_";
+}
+
+void TestSpreadsheetExport::literalTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(XlsxWorkbook::literalText(text), written);
 }
 
 void TestSpreadsheetExport::dateSerials_data()
