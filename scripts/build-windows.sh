@@ -204,13 +204,15 @@ if [ "${1:-}" = --deps-only ]; then
 fi
 
 build=${TOVALUNE_WINDOWS_BUILD:-$root/build-windows}
-version=$(sed -n 's/^project(Tovalune VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-say "Tovalune $version for Windows"
+say "Tovalune for Windows"
 cmake -S "$root" -B "$build/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVALUNE_MINGW_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DTOVALUNE_BUILD_BENCH=OFF -DTOVALUNE_BUILD_TESTS="${TOVALUNE_WINDOWS_TESTS:-OFF}" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-test.sh" >/dev/null
+# The version the programs were built with, so that the installer says the same.
+version=$(sed -n 's/^TOVALUNE_VERSION:STRING=//p' "$build/build/CMakeCache.txt")
+echo "version $version"
 cmake --build "$build/build" -j "$jobs"
 
 say "dist folder"

@@ -2,6 +2,7 @@
 // of file: a file-size limit, FIFOs, sockets, links and private device nodes,
 // all inside a temporary folder. POSIX only.
 #include "support/reporttool.h"
+#include "support/testfiles.h"
 #include "support/testfixture.h"
 
 #include <QDir>
@@ -21,19 +22,6 @@
 namespace {
 
 const QByteArray Old("conteúdo antigo\n");
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
 
 struct Result
 {
