@@ -168,8 +168,7 @@ PartStatements partStatements(const AgeingRequest& request, bool detail, const C
 class Scan
 {
 public:
-    Scan(BaseDados& bd, const AgeingRequest& request, bool detail,
-         const PartStatements& statements)
+    Scan(BaseDados& bd, const AgeingRequest& request, bool detail, const PartStatements& statements)
         : m_bd(bd), m_request(request), m_detailDocuments(statements.detailDocuments),
           m_detail(detail), m_suppliers(bd, statements.suppliers),
           m_documents(bd, statements.documents),
