@@ -1,7 +1,6 @@
 #include "platform/dataaccess/plainfile_windows.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <windows.h>
 
@@ -10,17 +9,36 @@ namespace PlainFile {
 namespace {
 
 // The base name of a path, "nul" of "C:\dados\NUL.txt": Windows opens the
-// device of a reserved name in any folder and with any extension.
+// device of a reserved name in any folder and with any extension. Compared
+// by hand, not by a regular expression: the file is also judged on threads
+// that end, where Qt's expressions leave a thread_local behind that MinGW's
+// emulated TLS destroys after freeing it.
 bool isReservedDeviceName(const QString& path)
 {
-    static const QRegularExpression reserved(
-        QStringLiteral("^(con|prn|aux|nul|conin\\$|conout\\$|com[0-9¹²³]|lpt[0-9¹²³])(\\..*)?$"),
-        QRegularExpression::CaseInsensitiveOption);
     QString name = QDir::fromNativeSeparators(path);
     name = name.mid(name.lastIndexOf(u'/') + 1);
     while (name.endsWith(u' ') || name.endsWith(u'.'))
         name.chop(1); // Windows drops them too
-    return reserved.match(name).hasMatch();
+    const QStringView view(name);
+    // What may follow the reserved name: nothing or an extension.
+    auto restAllowed = [&view](qsizetype at) {
+        const QStringView rest = view.mid(at);
+        return rest.isEmpty() || rest.front() == u'.';
+    };
+    for (const char* device : {"conin$", "conout$", "con", "prn", "aux", "nul"}) {
+        const QLatin1String reserved(device);
+        if (view.startsWith(reserved, Qt::CaseInsensitive) && restAllowed(reserved.size()))
+            return true;
+    }
+    for (const char* port : {"com", "lpt"}) {
+        if (view.size() < 4 || !view.startsWith(QLatin1String(port), Qt::CaseInsensitive))
+            continue;
+        const char16_t n = view[3].unicode();
+        if (((n >= u'0' && n <= u'9') || n == u'\u00b9' || n == u'\u00b2' || n == u'\u00b3') &&
+            restAllowed(4))
+            return true;
+    }
+    return false;
 }
 
 } // namespace

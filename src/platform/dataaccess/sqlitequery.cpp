@@ -84,10 +84,14 @@ QString driverText(const QString& text)
 
 } // namespace SqliteText
 
-SqliteQuery::SqliteQuery(BaseDados& bd, const SqlText& sql) : m_bd(bd)
+SqliteQuery::SqliteQuery(BaseDados& bd, const SqlText& sql)
+    : SqliteQuery(bd, sql.render(SqlDialect::sqlite()).toUtf8())
+{
+}
+
+SqliteQuery::SqliteQuery(BaseDados& bd, const QByteArray& text) : m_bd(bd)
 {
     sqlite3* h = connectionOf(bd);
-    const QByteArray text = sql.render(SqlDialect::sqlite()).toUtf8();
     bd.m_rowsRead = 0;
     bd.m_stopped = false;
     const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_statement, nullptr);

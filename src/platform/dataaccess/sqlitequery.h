@@ -2,6 +2,7 @@
 
 #include "platform/dataaccess/sqltext.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -28,6 +29,8 @@ public:
     // Prepares the statement in its SQLite spelling; the connection must be
     // an open SQLite one.
     SqliteQuery(BaseDados& bd, const SqlText& sql);
+    // A statement already in its SQLite spelling (UTF-8).
+    SqliteQuery(BaseDados& bd, const QByteArray& sqliteText);
     ~SqliteQuery();
     SqliteQuery(const SqliteQuery&) = delete;
     SqliteQuery& operator=(const SqliteQuery&) = delete;

@@ -142,15 +142,36 @@ SqlText documentStatement(const AgeingRequest& request, bool detail, const CodeR
     return sql;
 }
 
+// The statements of a part in their SQLite spelling, the detail's documents
+// (a summary's message names a document) included.
+struct PartStatements
+{
+    QByteArray suppliers;
+    QByteArray documents;
+    QByteArray detailDocuments;
+};
+
+// Spelt on the thread that starts the workers: a thread that uses Qt's regular
+// expressions leaves a thread_local behind whose destructor, with MinGW's
+// emulated TLS, runs after the thread's TLS is freed (a fault in the thread's
+// end, under Wine a hang in the process's end).
+PartStatements partStatements(const AgeingRequest& request, bool detail, const CodeRange& range)
+{
+    auto spelt = [](const SqlText& sql) { return sql.render(SqlDialect::sqlite()).toUtf8(); };
+    return PartStatements{spelt(supplierStatement(request, range)),
+                          spelt(documentStatement(request, detail, range)),
+                          spelt(documentStatement(request, true, range))};
+}
+
 // Reads the rows that pass the conditions of either statement, with their
 // supplier, and decodes the values the row loops need.
 class Scan
 {
 public:
-    Scan(BaseDados& bd, const AgeingRequest& request, bool detail, const CodeRange& range)
-        : m_bd(bd), m_request(request), m_range(range), m_detail(detail),
-          m_suppliers(bd, supplierStatement(request, range)),
-          m_documents(bd, documentStatement(request, detail, range)),
+    Scan(BaseDados& bd, const AgeingRequest& request, bool detail, const PartStatements& statements)
+        : m_bd(bd), m_request(request), m_detailDocuments(statements.detailDocuments),
+          m_detail(detail), m_suppliers(bd, statements.suppliers),
+          m_documents(bd, statements.documents),
           m_reference(NaiveDateTime::daysFromCivil(request.referenceDate.year(),
                                                    request.referenceDate.month(),
                                                    request.referenceDate.day()))
@@ -348,7 +369,7 @@ private:
         std::vector<std::pair<SqliteQuery::Type, QByteArray>> current;
         for (int c : columns)
             current.emplace_back(m_documents.type(c), m_documents.text(c).toByteArray());
-        SqliteQuery q(m_bd, documentStatement(m_request, true, m_range));
+        SqliteQuery q(m_bd, m_detailDocuments);
         while (q.next()) {
             bool same = true;
             for (size_t i = 0; same && i < current.size(); ++i)
@@ -362,7 +383,7 @@ private:
 
     BaseDados& m_bd;
     const AgeingRequest& m_request;
-    const CodeRange m_range;
+    const QByteArray m_detailDocuments;
     const bool m_detail;
     SqliteQuery m_suppliers;
     SqliteQuery m_documents;
@@ -576,9 +597,10 @@ SqlText scanDocumentStatement(const AgeingRequest& request, bool detail)
 namespace {
 
 template <typename Out>
-bool summaryPart(BaseDados& bd, const AgeingRequest& request, const CodeRange& range, Out& rows)
+bool summaryPart(BaseDados& bd, const AgeingRequest& request, const PartStatements& statements,
+                 Out& rows)
 {
-    Scan scan(bd, request, false, range);
+    Scan scan(bd, request, false, statements);
     qint64 run = 0;
     BucketAmounts amounts{};
     QByteArray code, name;
@@ -611,9 +633,10 @@ bool summaryPart(BaseDados& bd, const AgeingRequest& request, const CodeRange& r
 }
 
 template <typename Out>
-bool detailPart(BaseDados& bd, const AgeingRequest& request, const CodeRange& range, Out& rows)
+bool detailPart(BaseDados& bd, const AgeingRequest& request, const PartStatements& statements,
+                Out& rows)
 {
-    Scan scan(bd, request, true, range);
+    Scan scan(bd, request, true, statements);
     qint64 run = 0;
     SupplierLines lines;
     QByteArray name;
@@ -773,7 +796,7 @@ public:
           m_ahead(size_t(workers + 2))
     {
         for (size_t i = 0; i < ranges.size(); ++i)
-            m_parts[i].range = std::move(ranges[i]);
+            m_parts[i].statements = partStatements(request, detail, ranges[i]);
         for (int w = 0; w < workers; ++w) {
             m_threads.emplace_back(QThread::create([this] { work(); }));
             m_threads.back()->start();
@@ -825,7 +848,7 @@ public:
 private:
     struct Part
     {
-        CodeRange range;
+        PartStatements statements;
         RecordedRows rows;
         bool any = false;
         std::exception_ptr error;
@@ -860,7 +883,7 @@ private:
             bd.Ligar(StringLigacao::forSqliteFile(m_file));
             // The parts are read once, in index order: a small page cache
             // per connection keeps the workers' memory small at any size.
-            SqliteQuery(bd, SqlText(QStringLiteral("PRAGMA cache_size=-128"))).next();
+            SqliteQuery(bd, QByteArrayLiteral("PRAGMA cache_size=-128")).next();
             bd.setQueryMonitor(&counter);
         } catch (...) {
             failed = std::current_exception();
@@ -879,8 +902,8 @@ private:
             try {
                 if (failed)
                     std::rethrow_exception(failed);
-                part.any = m_detail ? detailPart(bd, m_request, part.range, part.rows)
-                                    : summaryPart(bd, m_request, part.range, part.rows);
+                part.any = m_detail ? detailPart(bd, m_request, part.statements, part.rows)
+                                    : summaryPart(bd, m_request, part.statements, part.rows);
             } catch (...) {
                 part.error = std::current_exception();
             }
@@ -910,14 +933,7 @@ bool scanInParts(BaseDados& bd, const AgeingRequest& request, Rows& rows,
                  const ScanOptions& options)
 {
     constexpr bool detail = std::is_same_v<Rows, DetailRows>;
-#ifdef Q_OS_WIN
-    // Under Wine most runs read on several connections at once never ended
-    // (the process stuck in its exit with one thread left; with std::thread a
-    // page fault in a worker instead): one connection there until understood.
-    const int workers = 1;
-#else
     const int workers = options.workers > 0 ? options.workers : scanWorkers();
-#endif
     const QString file = workers > 1 ? SqliteCatalogue::databaseFile(bd) : QString();
     std::vector<CodeRange> parts;
     if (!file.isEmpty())
@@ -926,10 +942,11 @@ bool scanInParts(BaseDados& bd, const AgeingRequest& request, Rows& rows,
                           : detail                     ? 32
                                                        : 256);
     if (parts.size() <= 1) {
+        const PartStatements whole = partStatements(request, detail, CodeRange{});
         if constexpr (detail)
-            return detailPart(bd, request, CodeRange{}, rows);
+            return detailPart(bd, request, whole, rows);
         else
-            return summaryPart(bd, request, CodeRange{}, rows);
+            return summaryPart(bd, request, whole, rows);
     }
     const int threads = int(std::min(parts.size(), size_t(workers)));
     PartReaders readers(file, request, detail, std::move(parts), threads);

@@ -43,6 +43,10 @@ private slots:
         QTest::newRow("COM1, trailing dot") << "com1." << int(Kind::Device);
         QTest::newRow("CON") << "Con" << int(Kind::Device);
         QTest::newRow("a name that starts like one") << "nulo.qor" << int(Kind::Missing);
+        QTest::newRow("CONIN$") << "conin$.log" << int(Kind::Device);
+        QTest::newRow("LPT with a superscript")
+            << QString::fromUtf8("Lpt\u00b2.txt") << int(Kind::Device);
+        QTest::newRow("two digits") << "com10" << int(Kind::Missing);
         QTest::newRow("device path") << "\\\\.\\PhysicalDrive0" << int(Kind::Device);
         QTest::newRow("named pipe") << "\\\\.\\pipe\\tovalune-teste" << int(Kind::Fifo);
     }
