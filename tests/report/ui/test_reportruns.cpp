@@ -5,6 +5,7 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/grid/gridview.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/units/twips.h"
 #include "report/source/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
@@ -292,6 +293,63 @@ private slots:
         QCOMPARE(lines.at(2), QStringLiteral("1/Um"));
         QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("z/TOTAL"));
         QVERIFY(win.w->isEnabled());
+    }
+
+    // A detail whose groups the rows bring out of the grid's order ("B01-2/"
+    // sorts before "B01/" as a text, after it as a code): "&Excel" writes the
+    // groups as the grid shows them, in either format, cell for cell the
+    // grid's own workbook.
+    void excelFollowsTheGridsOrderOfGroups_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xlsx") << "ordem.xlsx";
+        QTest::newRow("xls") << "ordem.xls";
+    }
+    void excelFollowsTheGridsOrderOfGroups()
+    {
+        QFETCH(QString, name);
+        Window win = openWindow(fixtureCopy(
+            "INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa) VALUES ('B01-2', 'Hífen', 'G1');\n"
+            "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc,\n"
+            "  DataVenc, VlPENESC, VLTIT, TpCNT) VALUES\n"
+            "  ('B01-2', 1, 2, 'FT', 1, 500, '2023-07-01', '2024-01-20', 5.00, 0, 1);\n"));
+        consult(win, true);
+        const GridContent& content = win.ui().Grelha->content();
+        const QString path = m_dir.filePath(name);
+        ModalHandler handler([&](QWidget* modal) {
+            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(path);
+            static_cast<QDialog*>(modal)->accept();
+        });
+        QTest::mouseClick(win.ui().btExcel, Qt::LeftButton);
+        QVERIFY(handler.handled());
+        QVERIFY(QFile::exists(path));
+
+        QStringList headers;
+        for (qsizetype r = 0; r < content.displayRowCount(); ++r)
+            if (content.isGroupHeader(r))
+                headers << content.groupHeaderText(r);
+        const qsizetype hifen = headers.indexOf(QStringLiteral("B01-2/Hífen"));
+        QVERIFY(hifen >= 0);
+        QCOMPARE(headers.value(hifen + 1), QStringLiteral("B01/Sinais"));
+        QCOMPARE(headers.last(), QStringLiteral("z/TOTAL"));
+
+        SKIP_READBACK_ON_WINDOWS();
+        const QString grids = m_dir.filePath(QStringLiteral("grelha-") + name);
+        SpreadsheetExport::write(content, grids);
+        const QStringList want = readBack(grids);
+        QVERIFY(want.size() > 40);
+        QCOMPARE(readBack(path), want);
+        QStringList written;
+        for (const QString& line : want) {
+            // Bold cells of the first column below the heading row.
+            const QString cell = line.section(u'\t', 0, 0);
+            if (line.endsWith(QLatin1String("\tbold")) && cell.endsWith(QLatin1String(",0")) &&
+                cell != QLatin1String("0,0"))
+                written << line.section(u'\t', 2, 2);
+        }
+        QCOMPARE(written, headers);
     }
 
     void layoutFollowsTheOptionOnEveryRun()
