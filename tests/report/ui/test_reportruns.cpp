@@ -86,6 +86,28 @@ QStringList supplierCodes(GridView& grid)
     return codes;
 }
 
+// The sheet's column widths as a workbook reader gives them.
+QString columnWidths(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys\n"
+                                 "p=sys.argv[1]\n"
+                                 "if p.endswith('.xls'):\n"
+                                 " import xlrd\n"
+                                 " s=xlrd.open_workbook(p,formatting_info=True).sheet_by_index(0)\n"
+                                 " print(sorted((c,i.width) for c,i in s.colinfo_map.items()))\n"
+                                 "else:\n"
+                                 " import openpyxl\n"
+                                 " s=openpyxl.load_workbook(p).active\n"
+                                 " print(sorted((k,d.width) for k,d in s.column_dimensions.items()))"),
+                  path});
+    if (!python.waitForFinished(30000))
+        return QStringLiteral("reader failed");
+    return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError());
+}
+
 QStringList groupTexts(const GridModel& model)
 {
     QStringList texts;
@@ -298,7 +320,7 @@ private slots:
     // A detail whose groups the rows bring out of the grid's order ("B01-2/"
     // sorts before "B01/" as a text, after it as a code): "&Excel" writes the
     // groups as the grid shows them, in either format, cell for cell the
-    // grid's own workbook.
+    // grid's own workbook, and a column the user widened as wide.
     void excelFollowsTheGridsOrderOfGroups_data()
     {
         QTest::addColumn<QString>("name");
@@ -314,6 +336,7 @@ private slots:
             "  DataVenc, VlPENESC, VLTIT, TpCNT) VALUES\n"
             "  ('B01-2', 1, 2, 'FT', 1, 500, '2023-07-01', '2024-01-20', 5.00, 0, 1);\n"));
         consult(win, true);
+        win.ui().Grelha->columns().find(QStringLiteral("IdDoc"))->setWidth(4321);
         const GridContent& content = win.ui().Grelha->content();
         const QString path = m_dir.filePath(name);
         ModalHandler handler([&](QWidget* modal) {
@@ -341,6 +364,12 @@ private slots:
         const QStringList want = readBack(grids);
         QVERIFY(want.size() > 40);
         QCOMPARE(readBack(path), want);
+        QCOMPARE(columnWidths(path), columnWidths(grids));
+        // IdDoc, 1,900 twips as the run lays it out, is now about 48 characters
+        // wide (.xls in 1/256 of a character).
+        const QString first = columnWidths(path).section(u',', 1, 1).remove(u')').trimmed();
+        const double chars = first.toDouble() / (name.endsWith(u's') ? 256 : 1);
+        QVERIFY2(chars > 45 && chars < 50, qPrintable(columnWidths(path)));
         QStringList written;
         for (const QString& line : want) {
             // Bold cells of the first column below the heading row.
