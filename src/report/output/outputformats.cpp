@@ -50,9 +50,8 @@ void setUpResultGrid(GridModel& grid, std::shared_ptr<Recordset> result, bool de
 }
 
 // The pages of the result grid laid out from the held result.
-std::optional<Ageing::ReportTotals> writeHeldPdf(const ReportJob& job,
-                                                 const GridPrintSettings& settings,
-                                                 const QString& path)
+std::optional<Ageing::ReportTotals>
+writeHeldPdf(const ReportJob& job, const GridPrintSettings& settings, const QString& path)
 {
     Ageing::HeldResult result = Ageing::holdRows(job.detail, job.run);
     if (!result.rows)

@@ -86,8 +86,8 @@ WriteStep gridWorkbook(const GridContent& grid, const QList<ColumnChartSheet>& c
     return [&grid, &charts](const QString& path) { SpreadsheetExport::write(grid, path, charts); };
 }
 
-void exportGrid(const GridContent& grid, const FileChooser& escolheFicheiro,
-                const WriteStep& write, const QString& databaseFile)
+void exportGrid(const GridContent& grid, const FileChooser& escolheFicheiro, const WriteStep& write,
+                const QString& databaseFile)
 {
     try {
         if (SpreadsheetExport::exceedsRowLimit(grid)) {

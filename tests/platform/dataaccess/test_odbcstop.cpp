@@ -154,8 +154,7 @@ private slots:
     void batchEndsTheStatement()
     {
         int batches = 0;
-        const qint64 rows =
-            m_bd.stream(ManyRows, 1000, [&](Recordset&) { return ++batches < 3; });
+        const qint64 rows = m_bd.stream(ManyRows, 1000, [&](Recordset&) { return ++batches < 3; });
         QCOMPARE(batches, 3);
         QCOMPARE(rows, qint64(3000));
         QCOMPARE(m_bd.AbrirRecordset(SqlText(QStringLiteral("select a from t"))).RecordCount(),

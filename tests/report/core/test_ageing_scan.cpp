@@ -6,10 +6,10 @@
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/embeddeddatabase.h"
 #include "platform/dataaccess/recordset.h"
-#include "report/source/ageingqueries.h"
 #include "report/model/ageingrecordsets.h"
 #include "report/rows/ageingrows.h"
 #include "report/rows/queryrows.h"
+#include "report/source/ageingqueries.h"
 #include "report/source/ageingscan.h"
 #include "support/queryloops.h"
 #include "support/testfixture.h"
@@ -466,8 +466,8 @@ private slots:
 
         // The run says none; the sink knows why.
         TakeRows runSink(5);
-        QVERIFY(!(detail ? runDetail(*m_bd, request, runSink)
-                         : runSummary(*m_bd, request, runSink)));
+        QVERIFY(
+            !(detail ? runDetail(*m_bd, request, runSink) : runSummary(*m_bd, request, runSink)));
         QCOMPARE(runSink.taken, 5);
     }
 

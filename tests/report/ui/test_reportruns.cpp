@@ -90,19 +90,20 @@ QStringList supplierCodes(GridView& grid)
 QString columnWidths(const QString& path)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys\n"
-                                 "p=sys.argv[1]\n"
-                                 "if p.endswith('.xls'):\n"
-                                 " import xlrd\n"
-                                 " s=xlrd.open_workbook(p,formatting_info=True).sheet_by_index(0)\n"
-                                 " print(sorted((c,i.width) for c,i in s.colinfo_map.items()))\n"
-                                 "else:\n"
-                                 " import openpyxl\n"
-                                 " s=openpyxl.load_workbook(p).active\n"
-                                 " print(sorted((k,d.width) for k,d in s.column_dimensions.items()))"),
-                  path});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\n"
+                        "p=sys.argv[1]\n"
+                        "if p.endswith('.xls'):\n"
+                        " import xlrd\n"
+                        " s=xlrd.open_workbook(p,formatting_info=True).sheet_by_index(0)\n"
+                        " print(sorted((c,i.width) for c,i in s.colinfo_map.items()))\n"
+                        "else:\n"
+                        " import openpyxl\n"
+                        " s=openpyxl.load_workbook(p).active\n"
+                        " print(sorted((k,d.width) for k,d in s.column_dimensions.items()))"),
+         path});
     if (!python.waitForFinished(30000))
         return QStringLiteral("reader failed");
     return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError());
