@@ -587,14 +587,17 @@ bool summaryPart(BaseDados& bd, const AgeingRequest& request, const CodeRange& r
     BucketAmounts amounts{};
     QByteArray code, name;
     bool nameIsNull = false;
-    // False when the row loop's sink ended the run: nothing more is read.
+    // Once the row loop's sink has ended the run, nothing more is read.
+    bool going = true;
     auto flush = [&] {
-        return run == 0 || rows.add(ResultCell::ofText(QUtf8StringView(code)),
-                                    nameCell(name, nameIsNull), amounts);
+        if (run != 0)
+            going = rows.add(ResultCell::ofText(QUtf8StringView(code)),
+                             nameCell(name, nameIsNull), amounts);
     };
     while (scan.next()) {
         if (scan.run() != run) {
-            if (!flush())
+            flush();
+            if (!going)
                 return true;
             run = scan.run();
             amounts = {};
