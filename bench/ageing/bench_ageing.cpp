@@ -184,7 +184,7 @@ protected:
 class NullSink final : public Ageing::ResultSink
 {
 public:
-    void addRow(std::span<const Ageing::ResultCell>) override {}
+    bool addRow(std::span<const Ageing::ResultCell>) override { return true; }
 };
 
 double seconds(const QElapsedTimer& t)

@@ -152,6 +152,8 @@ private slots:
     void refusesTheDatabaseFile();
     void sizeLimitKeepsTheOldFile_data();
     void sizeLimitKeepsTheOldFile();
+    void handedWriteStep_data();
+    void handedWriteStep();
 
 private:
     // The one failure message's last line, the export run on the given path.
@@ -423,6 +425,51 @@ void TestExportaExcel::exportsTheGridModel()
                      QStringLiteral("4,2\tnumber\t-1.2345\t#,###.00"),
                      QStringLiteral("5,0\ttext\tz/TOTAL\tGeneral\tbold"),
                      QStringLiteral("6,2\tnumber\t-1.2345\t#,###.00")}));
+}
+
+// A writing step handed over runs once, on the path the dialog and its type
+// give, after the row limit of the grid; its failure is the one message,
+// whose text names the export's failure once, whether the error already does
+// or not.
+void TestExportaExcel::handedWriteStep_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("plain error") << false;
+    QTest::newRow("export failure") << true;
+}
+
+void TestExportaExcel::handedWriteStep()
+{
+    QFETCH(bool, named);
+    const AppError cause(AppError::FileError, QStringLiteral("Disco cheio."));
+    QStringList written;
+    const Tools::WriteStep write = [&](const QString& path) {
+        written << path;
+        if (named)
+            throw SpreadsheetExport::Failure(cause);
+        throw cause;
+    };
+    {
+        ModalDriver driver;
+        driver.then(ModalDriver::press(QMessageBox::Ok));
+        Tools::ExportaExcel(GeneratedGrid(65535), write, QString());
+        QCOMPARE(driver.shown.size(), 1);
+        QCOMPARE(driver.shown.first().text, SpreadsheetExport::TooManyRowsMessage);
+        QCOMPARE(written, QStringList());
+    }
+    const QString chosen = m_dir->filePath(QStringLiteral("passo"));
+    ModalDriver driver;
+    driver.then(ModalDriver::press(QMessageBox::Ok));
+    Tools::ExportaExcel(GeneratedGrid(3), write, QString(), [&](const QString&, QString* tipo) {
+        *tipo = QStringLiteral("*.xlsx");
+        return chosen;
+    });
+    QCOMPARE(written, QStringList{chosen + QStringLiteral(".xlsx")});
+    QCOMPARE(driver.shown.size(), 1);
+    QCOMPARE(driver.shown.first().icon, QMessageBox::Critical);
+    QCOMPARE(driver.shown.first().text,
+             QStringLiteral("Não foi possivel executar a exportação para Excel !\r\nErro: 75\r\n"
+                            "Disco cheio."));
 }
 
 QTEST_MAIN(TestExportaExcel)

@@ -318,13 +318,16 @@ Recordset BaseDados::AbrirRecordset(const SqlText& sql)
 Recordset BaseDados::run(const SqlText& sql)
 {
     Recordset all;
-    stream(sql, 0, [&all](Recordset& rows) { all = std::move(rows); });
+    stream(sql, 0, [&all](Recordset& rows) {
+        all = std::move(rows);
+        return true;
+    });
     all.MoveFirst();
     return all;
 }
 
 qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
-                         const std::function<void(Recordset&)>& batch)
+                         const std::function<bool(Recordset&)>& batch)
 {
     if (!isOpen())
         throw AppError(AppError::ObjectClosed,
@@ -364,7 +367,10 @@ qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
             cancelFetch(query);
         if (batchRows > 0 && rs.RecordCount() >= batchRows) {
             rs.MoveFirst();
-            batch(rs);
+            if (!batch(rs)) {
+                stopFetch(query);
+                return rows;
+            }
             rs = empty();
         }
     }
@@ -444,13 +450,18 @@ bool BaseDados::execute(QSqlQuery& query, const QString& text)
 // Stops a statement between two rows. On ODBC the driver is told through the
 // statement's cancel call, so that a server still sending rows stops; the
 // cursor is then closed.
-void BaseDados::cancelFetch(QSqlQuery& query)
+void BaseDados::stopFetch(QSqlQuery& query)
 {
     if (m_engine == QLatin1String("sqlserver")) {
         if (const SQLHANDLE statement = statementHandle(query))
             SQLCancel(statement);
     }
     query.finish();
+}
+
+void BaseDados::cancelFetch(QSqlQuery& query)
+{
+    stopFetch(query);
     throw cancelledError();
 }
 

@@ -57,9 +57,10 @@ public:
     // only, in recordsets of batchRows rows (the last one may hold fewer;
     // none when there is no row), each positioned on its first row, so that
     // memory does not grow with the result. batchRows 0: one recordset of
-    // every row, even when empty. Returns the number of rows.
+    // every row, even when empty. A batch returning false stops the
+    // statement there, without error. Returns the number of rows fetched.
     qint64 stream(const SqlText& sql, qsizetype batchRows,
-                  const std::function<void(Recordset&)>& batch);
+                  const std::function<bool(Recordset&)>& batch);
     QSqlDatabase ObterLigacao() const;
     // The SQLite file of the connection; empty for SQL Server or when closed.
     QString databaseFile() const;
@@ -99,6 +100,7 @@ private:
     // own while this one goes on asking the monitor, so that a statement the
     // server has not answered yet is stopped by its cancel call (Cancelled).
     bool execute(QSqlQuery& query, const QString& text);
+    void stopFetch(QSqlQuery& query);
     [[noreturn]] void cancelFetch(QSqlQuery& query);
     void openSqlite(const QString& database);
     void openSqlServer(const QString& server, const QString& database, const QString& user,

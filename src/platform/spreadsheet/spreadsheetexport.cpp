@@ -87,6 +87,11 @@ QString failureMessage(const AppError& error)
            QStringLiteral("\r\nErro: %1\r\n%2").arg(error.number()).arg(error.description());
 }
 
+Failure::Failure(const AppError& cause)
+    : AppError(cause.number(), FailureText + u' ' + cause.description()), m_cause(cause)
+{
+}
+
 bool exceedsRowLimit(const GridContent& grid)
 {
     return grid.dataRowCount() > MaxGridRows;

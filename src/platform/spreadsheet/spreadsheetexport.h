@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/dataaccess/apperror.h"
 #include "platform/spreadsheet/sheetchart.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 
-class AppError;
 class GridContent;
 class XlsxWorkbook;
 
@@ -27,6 +27,19 @@ inline const QString FailureText =
 // FailureText, then "Erro: " and the error's number, then its description,
 // each on its own line (CR LF).
 QString failureMessage(const AppError& error);
+
+// An error of an export that says so in one line: FailureText, a blank and
+// the cause's description, with the cause's number. A message box that
+// names the failure itself shows failureMessage(cause()).
+class Failure final : public AppError
+{
+public:
+    explicit Failure(const AppError& cause);
+    const AppError& cause() const { return m_cause; }
+
+private:
+    AppError m_cause;
+};
 
 bool exceedsRowLimit(const GridContent& grid);
 

@@ -4,6 +4,9 @@
 #include "platform/dataaccess/recordset.h"
 #include "report/model/ageingrecordsets.h"
 
+#include <QDateTime>
+#include <vector>
+
 namespace Ageing {
 
 HeldResult holdRows(bool detail, const ReportRun& run)
@@ -37,7 +40,7 @@ const QString& RecordsetSink::converted(int field, QAnyStringView text)
     return last.text;
 }
 
-void RecordsetSink::addRow(std::span<const ResultCell> cells)
+bool RecordsetSink::addRow(std::span<const ResultCell> cells)
 {
     if (qsizetype(cells.size()) != m_recordset.fieldCount())
         throw AppError(AppError::InvalidArgument,
@@ -61,6 +64,54 @@ void RecordsetSink::addRow(std::span<const ResultCell> cells)
             break;
         }
     }
+    return true;
+}
+
+namespace {
+
+// A field of a recordset row as a cell; text holds a text's characters.
+ResultCell cellAt(const Recordset& rs, qsizetype row, int f, QString& text)
+{
+    if (rs.isNullAt(row, f))
+        return {};
+    switch (rs.field(f).type) {
+    case FieldType::Currency:
+        return ResultCell::ofAmount(rs.currencyAt(row, f));
+    case FieldType::Date:
+        return ResultCell::ofDate(rs.dateAt(row, f).toMSecsSinceEpoch());
+    case FieldType::Boolean:
+        text = rs.booleanAt(row, f) ? QStringLiteral("1") : QStringLiteral("0");
+        break;
+    case FieldType::Text:
+    case FieldType::Variant:
+        text = rs.textAt(row, f);
+        break;
+    }
+    return ResultCell::ofText(QAnyStringView(text));
+}
+
+} // namespace
+
+bool replayRows(const Recordset& rows, ResultSink& sink)
+{
+    std::vector<ResultCell> cells(size_t(rows.fieldCount()));
+    std::vector<QString> texts(size_t(rows.fieldCount()));
+    for (qsizetype row = 0; row < rows.RecordCount(); ++row) {
+        for (int f = 0; f < rows.fieldCount(); ++f)
+            cells[size_t(f)] = cellAt(rows, row, f, texts[size_t(f)]);
+        if (!sink.addRow(cells))
+            return false;
+    }
+    return true;
+}
+
+ReportRun replay(const HeldResult& result)
+{
+    return [rows = result.rows, totals = result.totals](ResultSink& sink) {
+        if (!rows || !replayRows(*rows, sink))
+            return std::optional<ReportTotals>();
+        return std::optional<ReportTotals>(totals);
+    };
 }
 
 } // namespace Ageing

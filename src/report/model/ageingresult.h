@@ -75,11 +75,16 @@ struct ResultCell
 // Receives the rows of a report as they are made, in order: one cell per
 // field of the report's layout (CriarRsResumo or CriarRsDetalhe), the closing
 // rows last. A writer may stream them; nothing is sent again.
+//
+// A sink may end the run: addRow returns false, whoever reads the rows stops
+// at that row and sends no other, and the run returns none. The sink itself
+// says why (a streamed writer that needs the held result, for instance).
 class ResultSink
 {
 public:
     virtual ~ResultSink() = default;
-    virtual void addRow(std::span<const ResultCell> cells) = 0;
+    // True to go on; false ends the run.
+    virtual bool addRow(std::span<const ResultCell> cells) = 0;
 };
 
 // Keeps the rows in a recordset of the layout, the one copy of a result that
@@ -89,7 +94,7 @@ class RecordsetSink final : public ResultSink
 {
 public:
     explicit RecordsetSink(Recordset& recordset);
-    void addRow(std::span<const ResultCell> cells) override;
+    bool addRow(std::span<const ResultCell> cells) override;
 
 private:
     // The last text of each field, so that a value repeated on the next row
@@ -106,7 +111,7 @@ private:
 };
 
 // A run that writes a report's rows to a sink and returns their totals; none
-// when the query had no rows.
+// when the query had no rows, or when the sink ended the run.
 using ReportRun = std::function<std::optional<ReportTotals>(ResultSink&)>;
 
 // A result held whole: its rows and the totals its run returned.
@@ -119,5 +124,14 @@ struct HeldResult
 // The rows a run writes to its sink, held in a recordset of the report's
 // layout (resultLayout) positioned on its first row.
 HeldResult holdRows(bool detail, const ReportRun& run);
+
+// Every row of a recordset to a sink, field by field: texts as UTF-16 text
+// cells, amounts and dates as such, a boolean as the text "1" or "0", a null
+// as a null cell. False when the sink ended the run.
+bool replayRows(const Recordset& rows, ResultSink& sink);
+
+// A run that writes a held result again, as it was made, and returns its
+// totals: what the window shows, to any writer. None when it has no rows.
+ReportRun replay(const HeldResult& result);
 
 } // namespace Ageing

@@ -138,7 +138,7 @@ void CsvWriter::writeNames()
     append('\n');
 }
 
-void CsvWriter::addRow(std::span<const Ageing::ResultCell> cells)
+bool CsvWriter::addRow(std::span<const Ageing::ResultCell> cells)
 {
     if (!m_namesWritten)
         writeNames();
@@ -165,6 +165,7 @@ void CsvWriter::addRow(std::span<const Ageing::ResultCell> cells)
     append('\n');
     if (m_used >= FlushAt)
         flush();
+    return true;
 }
 
 void CsvWriter::finish(bool namesWithoutRows)
@@ -199,33 +200,6 @@ void writeCsv(const Recordset& rs, QIODevice& device)
     for (int f = 0; f < rs.fieldCount(); ++f)
         names << rs.field(f).name;
     CsvWriter writer(device, names);
-    std::vector<Ageing::ResultCell> cells(size_t(rs.fieldCount()));
-    std::vector<QString> texts(size_t(rs.fieldCount()));
-    for (qsizetype row = 0; row < rs.RecordCount(); ++row) {
-        for (int f = 0; f < rs.fieldCount(); ++f) {
-            Ageing::ResultCell& cell = cells[size_t(f)];
-            cell = {};
-            if (rs.isNullAt(row, f))
-                continue;
-            QString& text = texts[size_t(f)];
-            switch (rs.field(f).type) {
-            case FieldType::Currency:
-                cell = Ageing::ResultCell::ofAmount(rs.currencyAt(row, f));
-                continue;
-            case FieldType::Date:
-                cell = Ageing::ResultCell::ofDate(rs.dateAt(row, f).toMSecsSinceEpoch());
-                continue;
-            case FieldType::Boolean:
-                text = rs.booleanAt(row, f) ? QStringLiteral("1") : QStringLiteral("0");
-                break;
-            case FieldType::Text:
-            case FieldType::Variant:
-                text = rs.textAt(row, f);
-                break;
-            }
-            cell = Ageing::ResultCell::ofText(QAnyStringView(text));
-        }
-        writer.addRow(cells);
-    }
+    Ageing::replayRows(rs, writer);
     writer.finish(true);
 }

@@ -20,7 +20,7 @@ class CsvWriter final : public Ageing::ResultSink
 {
 public:
     CsvWriter(QIODevice& device, const QStringList& fieldNames);
-    void addRow(std::span<const Ageing::ResultCell> cells) override;
+    bool addRow(std::span<const Ageing::ResultCell> cells) override;
     // Writes what the buffer still holds (the line of names too when asked).
     void finish(bool namesWithoutRows = false);
 

@@ -5,8 +5,10 @@
 
 bool GroupOrder::begins(const QString& group)
 {
-    if (m_late)
-        throw GroupOrderBroken{};
+    if (m_late) {
+        m_broken = true;
+        return false;
+    }
     if (m_inGroup && group == m_group)
         return false;
     if (m_inGroup && GridModel::compareGroupTexts(m_group, group) >= 0) {
@@ -19,8 +21,8 @@ bool GroupOrder::begins(const QString& group)
     return true;
 }
 
-void GroupOrder::checkLate() const
+void GroupOrder::checkLate()
 {
     if (m_late && m_totalsGroupSeen && *m_late == Ageing::detailTotalsKey())
-        throw GroupOrderBroken{};
+        m_broken = true;
 }

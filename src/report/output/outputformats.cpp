@@ -17,6 +17,7 @@
 #include "report/output/csvwriter.h"
 #include "report/output/pdfreportwriter.h"
 #include "report/output/reportprint.h"
+#include "report/output/resultcells.h"
 #include "report/output/resultgridlayout.h"
 #include "report/output/rowlimitsink.h"
 #include "report/output/xlsxreportwriter.h"
@@ -48,16 +49,10 @@ void setUpResultGrid(GridModel& grid, std::shared_ptr<Recordset> result, bool de
     Ageing::setUpResultColumns(grid, detail);
 }
 
-// The pages the print preview shows, written to a PDF file as the rows
-// arrive; from the held result when the groups come out of the grid's order.
-std::optional<Ageing::ReportTotals> writePdfFile(const ReportJob& job, const QString& path)
+// The pages of the result grid laid out from the held result.
+std::optional<Ageing::ReportTotals>
+writeHeldPdf(const ReportJob& job, const GridPrintSettings& settings, const QString& path)
 {
-    const GridPrintSettings settings =
-        ReportPrint::settings(!job.detail, job.request.referenceDate);
-    try {
-        return PdfReportWriter::write(job, settings, path);
-    } catch (const PdfReportWriter::GroupOrderBroken&) {
-    }
     Ageing::HeldResult result = Ageing::holdRows(job.detail, job.run);
     if (!result.rows)
         return std::nullopt;
@@ -67,9 +62,21 @@ std::optional<Ageing::ReportTotals> writePdfFile(const ReportJob& job, const QSt
     return result.totals;
 }
 
-AppError exportFailure(const AppError& e)
+// The pages the print preview shows, written to a PDF file as the rows
+// arrive; from the held result when the groups come out of the grid's order.
+std::optional<Ageing::ReportTotals> writePdfFile(const ReportJob& job, const QString& path)
 {
-    return AppError(e.number(), SpreadsheetExport::FailureText + u' ' + e.description());
+    const GridPrintSettings settings =
+        ReportPrint::settings(!job.detail, job.request.referenceDate);
+    const PdfReportWriter::Outcome written = PdfReportWriter::write(job, settings, path);
+    if (written.needsHeldResult)
+        return writeHeldPdf(job, settings, path);
+    return written.totals;
+}
+
+SpreadsheetExport::Failure exportFailure(const AppError& e)
+{
+    return SpreadsheetExport::Failure(e);
 }
 
 // The workbook of the report window's Excel export, from the held result,
@@ -96,6 +103,7 @@ std::optional<Ageing::ReportTotals> writeHeldWorkbook(const ReportJob& job, cons
         return std::nullopt;
     GridModel grid;
     setUpResultGrid(grid, std::move(result.rows), job.detail);
+    ResultCells::applyWidths(grid, job.shownColumns);
     try {
         SpreadsheetExport::write(
             grid, path,
@@ -119,39 +127,55 @@ void addSummaryChart(XlsxWorkbook& book, const XlsxReportWriter& writer, const R
         book.addColumnChartSheet(chart);
 }
 
-// The same .xlsx workbook written as the rows arrive, in constant memory.
+// What the streamed workbook's run ended with.
+struct Streamed
+{
+    std::optional<Ageing::ReportTotals> totals; // none: no rows, or the held result is needed
+    bool needsHeldResult = false;
+};
+
+// The rows written to the book as they arrive. An error of the sheet is
+// thrown as such, one of the run noted in queryError first.
+Streamed streamWorkbook(XlsxWorkbook& book, const ReportJob& job,
+                        std::optional<AppError>& queryError)
+{
+    try {
+        XlsxReportWriter writer(book, job.detail, job.shownColumns);
+        Streamed streamed{job.run(writer)};
+        if (streamed.totals)
+            writer.finish();
+        if (writer.needsHeldResult())
+            return {std::nullopt, true};
+        if (streamed.totals && !job.detail)
+            addSummaryChart(book, writer, job, *streamed.totals);
+        return streamed;
+    } catch (const XlsxReportWriter::SheetFailure& failure) {
+        throw failure.error;
+    } catch (const AppError& e) {
+        queryError = e;
+        throw;
+    }
+}
+
+// The same .xlsx workbook written as the rows arrive, in constant memory;
+// from the held result when the groups come out of the grid's order.
 std::optional<Ageing::ReportTotals> writeXlsxFile(const ReportJob& job, const QString& path)
 {
     std::optional<AppError> queryError;
-    std::optional<Ageing::ReportTotals> totals;
+    Streamed streamed;
     try {
-        if (!SpreadsheetExport::writeXlsx(path, [&](XlsxWorkbook& book) {
-                std::optional<XlsxReportWriter> writer;
-                try {
-                    writer.emplace(book, job.detail);
-                    totals = job.run(*writer);
-                    if (!totals)
-                        return false;
-                    writer->finish();
-                    if (!job.detail)
-                        addSummaryChart(book, *writer, job, *totals);
-                    return true;
-                } catch (const XlsxReportWriter::SheetFailure& failure) {
-                    throw failure.error;
-                } catch (const AppError& e) {
-                    queryError = e;
-                    throw;
-                }
-            }))
-            return std::nullopt;
-        return totals;
-    } catch (const XlsxReportWriter::GroupOrderBroken&) {
-        return writeHeldWorkbook(job, path);
+        SpreadsheetExport::writeXlsx(path, [&](XlsxWorkbook& book) {
+            streamed = streamWorkbook(book, job, queryError);
+            return bool(streamed.totals);
+        });
     } catch (const AppError& e) {
         if (queryError)
             throw;
         throw exportFailure(e);
     }
+    if (streamed.needsHeldResult)
+        return writeHeldWorkbook(job, path);
+    return streamed.totals;
 }
 
 } // namespace
@@ -174,6 +198,12 @@ const QList<OutputFormat>& outputFormats()
         {QStringLiteral(".xlsx"), QStringLiteral("Livro do Excel"), &writeXlsxFile},
     };
     return formats;
+}
+
+std::optional<Ageing::ReportTotals> writeWorkbook(const ReportJob& job, const QString& path)
+{
+    return SpreadsheetExport::isXlsxPath(path) ? writeXlsxFile(job, path)
+                                               : writeHeldWorkbook(job, path);
 }
 
 const OutputFormat* formatForPath(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/grid/gridcontent.h"
 #include "report/model/ageingrequest.h"
 #include "report/model/ageingresult.h"
 
@@ -22,6 +23,9 @@ struct ReportJob
     bool detail = false; // detail layout (grouped on Terc), else the summary
     const Ageing::AgeingRequest& request;
     Ageing::ReportRun run;
+    // A workbook's column widths, by key: the window's grid as the user left
+    // it. Empty: the result grid's own.
+    QList<GridColumn> shownColumns = {};
 };
 
 // A file format of --saida, chosen by the file name's extension. A writer
@@ -41,6 +45,12 @@ const QList<OutputFormat>& outputFormats();
 // The format of a path by its extension, without regard to case; nullptr when
 // none matches.
 const OutputFormat* formatForPath(const QString& path);
+
+// The report's workbook as the window's "&Excel" writes it, by the formats'
+// own writers: a path ending in ".xlsx" (any case) gets the .xlsx format's,
+// any other the .xls format's. An error of the workbook itself is a
+// SpreadsheetExport::Failure.
+std::optional<Ageing::ReportTotals> writeWorkbook(const ReportJob& job, const QString& path);
 
 // The field names of the report's layout, the first line of its CSV.
 QStringList layoutFieldNames(bool detail);

@@ -39,9 +39,13 @@ public:
 
     // ---- the first run ----
 
-    void count(std::span<const Ageing::ResultCell> cells)
+    // False once the groups came out of the grid's order.
+    bool count(std::span<const Ageing::ResultCell> cells)
     {
-        if (const std::optional<QString> group = nextGroup(cells)) {
+        const std::optional<QString> group = nextGroup(cells);
+        if (needsHeldResult())
+            return false;
+        if (group) {
             m_headerRows.push_back(m_rows++);
             m_headerTexts.push_back(*group);
         }
@@ -56,7 +60,11 @@ public:
                 m_lowest[c] = cell.amount;
         }
         ++m_rows;
+        return true;
     }
+
+    // True when the groups came out of the grid's order.
+    bool needsHeldResult() const { return m_groups.broken(); }
 
     // Ends the first run; the second starts at the first row.
     void counted()
@@ -72,7 +80,10 @@ public:
     // Takes the next row in; false when the second run's rows are not the first's.
     bool take(std::span<const Ageing::ResultCell> cells)
     {
-        if (const std::optional<QString> group = nextGroup(cells)) {
+        const std::optional<QString> group = nextGroup(cells);
+        if (needsHeldResult())
+            return false;
+        if (group) {
             if (m_header >= m_headerRows.size() || m_headerRows[m_header] != m_rows ||
                 m_headerTexts[m_header] != *group)
                 return false;
@@ -189,7 +200,7 @@ template <typename F> class FunctionSink final : public Ageing::ResultSink
 {
 public:
     explicit FunctionSink(F f) : m_f(std::move(f)) {}
-    void addRow(std::span<const Ageing::ResultCell> cells) override { m_f(cells); }
+    bool addRow(std::span<const Ageing::ResultCell> cells) override { return m_f(cells); }
 
 private:
     F m_f;
@@ -204,13 +215,13 @@ AppError changedWhileWriting()
 
 } // namespace
 
-std::optional<Ageing::ReportTotals> write(const ReportJob& job, const GridPrintSettings& settings,
-                                          const QString& path)
+Outcome write(const ReportJob& job, const GridPrintSettings& settings, const QString& path)
 {
     StreamedRows rows(job.detail);
-    FunctionSink counting([&](std::span<const Ageing::ResultCell> cells) { rows.count(cells); });
+    FunctionSink counting(
+        [&](std::span<const Ageing::ResultCell> cells) { return rows.count(cells); });
     if (!job.run(counting))
-        return std::nullopt;
+        return {std::nullopt, rows.needsHeldResult()};
     rows.counted();
 
     const GridPageLayout layout(rows, settings);
@@ -224,16 +235,22 @@ std::optional<Ageing::ReportTotals> write(const ReportJob& job, const GridPrintS
         }
     };
     FunctionSink paging([&](std::span<const Ageing::ResultCell> cells) {
-        if (!rows.take(cells))
+        if (!rows.take(cells)) {
+            if (rows.needsHeldResult())
+                return false;
             throw changedWhileWriting();
+        }
         writeReadyPages();
+        return true;
     });
     const std::optional<Ageing::ReportTotals> totals = job.run(paging);
+    if (rows.needsHeldResult())
+        return {std::nullopt, true};
     if (!totals || rows.rowsTaken() != rows.displayRowCount())
         throw changedWhileWriting();
     writeReadyPages();
     writer.commit();
-    return totals;
+    return {totals, false};
 }
 
 } // namespace PdfReportWriter

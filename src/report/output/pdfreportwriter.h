@@ -10,10 +10,14 @@ struct GridPrintSettings;
 
 namespace PdfReportWriter {
 
-// Thrown when the detail's groups arrive in an order the grid would not show
-// them in (see XlsxReportWriter): the caller lays the pages out from the held
-// result instead.
-using GroupOrderBroken = ::GroupOrderBroken;
+// What write did. needsHeldResult: the detail's groups arrived in an order
+// the grid would not show them in (see XlsxReportWriter), the run ended and
+// nothing was written; the caller lays the pages out from the held result.
+struct Outcome
+{
+    std::optional<Ageing::ReportTotals> totals;
+    bool needsHeldResult = false;
+};
 
 // The pages the print preview shows for the report, written as the rows
 // arrive. The query runs twice: the first run only counts, keeping the group
@@ -23,7 +27,6 @@ using GroupOrderBroken = ::GroupOrderBroken;
 // one page's rows and a line per group. Returns the second run's totals, or
 // none when the query has no rows; throws AppError on failure, and when the
 // second run's rows differ from the first's.
-std::optional<Ageing::ReportTotals> write(const ReportJob& job, const GridPrintSettings& settings,
-                                          const QString& path);
+Outcome write(const ReportJob& job, const GridPrintSettings& settings, const QString& path);
 
 } // namespace PdfReportWriter

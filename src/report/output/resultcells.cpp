@@ -7,11 +7,19 @@
 
 namespace ResultCells {
 
-QList<GridColumn> gridColumns(bool detail)
+QList<GridColumn> gridColumns(bool detail, const QList<GridColumn>& shownColumns)
 {
     GridModel grid;
     Ageing::setUpResultColumns(grid, detail);
+    applyWidths(grid, shownColumns);
     return grid.visibleColumns();
+}
+
+void applyWidths(GridModel& grid, const QList<GridColumn>& shownColumns)
+{
+    for (const GridColumn& shown : shownColumns)
+        if (GridModelColumn* column = grid.columns().find(shown.key))
+            column->setWidth(shown.width);
 }
 
 QVariant value(const Ageing::ResultCell& cell)

@@ -23,12 +23,12 @@ public:
     {
     }
 
-    void addRow(std::span<const Ageing::ResultCell> cells) override
+    bool addRow(std::span<const Ageing::ResultCell> cells) override
     {
         // The heading takes the sheet's first row.
         if (++m_rows + 1 > m_maxRows)
             throw Refused{AppError(AppError::InvalidArgument, m_message)};
-        m_next.addRow(cells);
+        return m_next.addRow(cells);
     }
 
 private:

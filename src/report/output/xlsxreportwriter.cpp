@@ -9,8 +9,10 @@
 #include "report/rows/ageingrows.h"
 #include "report/output/resultgridlayout.h"
 
-XlsxReportWriter::XlsxReportWriter(SheetSink& sheet, bool detail)
-    : m_sheet(sheet), m_detail(detail), m_writer(ResultCells::gridColumns(detail), sheet)
+XlsxReportWriter::XlsxReportWriter(SheetSink& sheet, bool detail,
+                                   const QList<GridColumn>& shownColumns)
+    : m_sheet(sheet), m_detail(detail),
+      m_writer(ResultCells::gridColumns(detail, shownColumns), sheet)
 {
     const Recordset layout = Ageing::resultLayout(detail);
     for (const GridColumn& column : m_writer.columns())
@@ -56,33 +58,36 @@ void XlsxReportWriter::writeValues(const std::vector<QVariant>& values)
     }
 }
 
-void XlsxReportWriter::addRow(std::span<const Ageing::ResultCell> cells)
+bool XlsxReportWriter::addRow(std::span<const Ageing::ResultCell> cells)
 {
     try {
-        write(cells);
+        return write(cells);
     } catch (const AppError& e) {
         throw SheetFailure{e};
     }
 }
 
-void XlsxReportWriter::write(std::span<const Ageing::ResultCell> cells)
+bool XlsxReportWriter::write(std::span<const Ageing::ResultCell> cells)
 {
     QString group;
     bool begins = false;
     if (m_groupField >= 0) {
         group = cells[size_t(m_groupField)].text.toString();
         begins = m_groups.begins(group);
+        if (m_groups.broken())
+            return false;
     }
     for (size_t c = 0; c < m_fieldOfColumn.size(); ++c)
         m_values[c] = ResultCells::value(cells[size_t(m_fieldOfColumn[c])]);
     // A group out of order is held in case it is the last one.
     if (m_groups.late()) {
         m_held = m_values;
-        return;
+        return true;
     }
     if (begins)
         writeGroupHeader(group);
     writeValues(m_values);
+    return true;
 }
 
 void XlsxReportWriter::finish()
@@ -91,6 +96,8 @@ void XlsxReportWriter::finish()
         // The totals group comes last whatever its text.
         if (m_held) {
             m_groups.checkLate();
+            if (m_groups.broken())
+                return;
             writeGroupHeader(*m_groups.late());
             writeValues(*m_held);
             m_held.reset();

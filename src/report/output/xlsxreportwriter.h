@@ -23,12 +23,12 @@ class SheetSink;
 // the order of the supplier codes. The two agree but for codes that continue
 // another code with a character before '/' ("F01" and "F01-2"), or letters
 // the database and the grid fold differently. Such a group arriving out of
-// order ends the writing with GroupOrderBroken, and the caller writes the
-// workbook from the held result instead.
+// order ends the run (addRow returns false, or finish() finds it), and
+// needsHeldResult() tells the caller to write the workbook from the held
+// result instead.
 class XlsxReportWriter final : public Ageing::ResultSink
 {
 public:
-    using GroupOrderBroken = ::GroupOrderBroken;
     // An error of the sheet itself (the row limit, a failed write), as
     // opposed to one of the query that feeds the rows.
     struct SheetFailure
@@ -36,10 +36,16 @@ public:
         AppError error;
     };
 
-    XlsxReportWriter(SheetSink& sheet, bool detail);
-    void addRow(std::span<const Ageing::ResultCell> cells) override;
+    // shownColumns: the widths of the result grid's columns as the window
+    // shows them (see ResultCells::gridColumns).
+    XlsxReportWriter(SheetSink& sheet, bool detail, const QList<GridColumn>& shownColumns = {});
+    // False once the groups came out of the grid's order.
+    bool addRow(std::span<const Ageing::ResultCell> cells) override;
     // Writes what is left (the totals group); call once every row is in.
     void finish();
+    // True when the groups came out of the grid's order: the sheet is not
+    // the report's, and the workbook is to be written from the held result.
+    bool needsHeldResult() const { return m_groups.broken(); }
 
     // The sheet's columns, left to right.
     const QList<GridColumn>& columns() const { return m_writer.columns(); }
@@ -48,7 +54,7 @@ public:
     static QString tooManyRowsMessage(int maxRows);
 
 private:
-    void write(std::span<const Ageing::ResultCell> cells);
+    bool write(std::span<const Ageing::ResultCell> cells);
     void writeGroupHeader(const QString& text);
     void writeValues(const std::vector<QVariant>& values);
     int takeRow();

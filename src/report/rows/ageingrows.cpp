@@ -53,7 +53,7 @@ void rethrowNamed(const AppError& error, QStringView field, const QString& row)
     throw error;
 }
 
-void SummaryRows::add(const ResultCell& code, const ResultCell& name, const BucketAmounts& buckets)
+bool SummaryRows::add(const ResultCell& code, const ResultCell& name, const BucketAmounts& buckets)
 {
     Currency sum, vencido, porVencer;
     QStringView field; // the amount being added, for an error
@@ -69,7 +69,7 @@ void SummaryRows::add(const ResultCell& code, const ResultCell& name, const Buck
         rethrowNamed(e, field, supplierRowName(cellText(code)));
     }
     if (sum.isZero())
-        return;
+        return true;
     try {
         field = Total.field;
         m_total += sum;
@@ -92,15 +92,16 @@ void SummaryRows::add(const ResultCell& code, const ResultCell& name, const Buck
     row[4] = ResultCell::ofAmount(porVencer);
     for (int i = 0; i < BucketCount; ++i)
         row[size_t(5 + i)] = ResultCell::ofAmount(buckets[size_t(i)]);
-    m_sink.addRow(row);
     ++m_rows;
+    return m_sink.send(row);
 }
 
 ReportTotals SummaryRows::finish()
 {
     std::array<ResultCell, SummaryFields> row;
-    m_sink.addRow(row); // the blank row: every field null
     const ReportTotals totals{m_buckets, m_rows + 1};
+    if (!m_sink.send(row)) // the blank row: every field null
+        return totals;
 
     row[0] = EmptyText;
     row[1] = ResultCell::ofText(QAnyStringView(u"TOTAL"));
@@ -109,7 +110,8 @@ ReportTotals SummaryRows::finish()
     row[4] = ResultCell::ofAmount(m_porVencer);
     for (int i = 0; i < BucketCount; ++i)
         row[size_t(5 + i)] = ResultCell::ofAmount(m_buckets[size_t(i)]);
-    m_sink.addRow(row);
+    if (!m_sink.send(row))
+        return totals;
 
     row[1] = ResultCell::ofText(QAnyStringView(u"%"));
     row[2] = ResultCell::ofAmount(Currency::fromUnits(100));
@@ -126,7 +128,7 @@ ReportTotals SummaryRows::finish()
     } catch (const AppError& e) {
         rethrowNamed(e, field, percentRowName());
     }
-    m_sink.addRow(row);
+    m_sink.send(row);
     return totals;
 }
 
@@ -153,7 +155,7 @@ const ResultCell& DetailRows::groupingKey(const ResultCell& code, const ResultCe
     return m_keyCell;
 }
 
-void DetailRows::add(const ResultCell& code, const ResultCell& name, const ResultCell& idDoc,
+bool DetailRows::add(const ResultCell& code, const ResultCell& name, const ResultCell& idDoc,
                      const ResultCell& data, const ResultCell& dataVenc,
                      const BucketAmounts& buckets)
 {
@@ -163,7 +165,7 @@ void DetailRows::add(const ResultCell& code, const ResultCell& name, const Resul
         for (const Currency& amount : buckets)
             sum += amount; // the line's own sum only decides whether it is shown
         if (sum.isZero())
-            return;
+            return true;
         for (int i = 0; i < BucketCount; ++i) {
             field = Ageing::buckets()[size_t(i)].field;
             m_buckets[size_t(i)] += buckets[size_t(i)];
@@ -183,8 +185,8 @@ void DetailRows::add(const ResultCell& code, const ResultCell& name, const Resul
     row[5] = dataVenc;
     for (int i = 0; i < BucketCount; ++i)
         row[size_t(6 + i)] = ResultCell::ofAmount(buckets[size_t(i)]);
-    m_sink.addRow(row);
     ++m_rows;
+    return m_sink.send(row);
 }
 
 QString detailTotalsKey()
@@ -203,7 +205,7 @@ ReportTotals DetailRows::finish()
     row[2] = name;
     for (int i = 0; i < BucketCount; ++i)
         row[size_t(6 + i)] = ResultCell::ofAmount(m_buckets[size_t(i)]);
-    m_sink.addRow(row);
+    m_sink.send(row);
     return {m_buckets, m_rows};
 }
 

@@ -29,21 +29,45 @@ QString percentRowName(); // "da linha %"
 // gains the place; any other error goes on unchanged.
 [[noreturn]] void rethrowNamed(const AppError& error, QStringView field, const QString& row);
 
+// What both row loops do with their sink: once it ends the run, no other row
+// goes to it, and ended() says so.
+class RowSender
+{
+public:
+    explicit RowSender(ResultSink& sink) : m_sink(sink) {}
+    // True while the sink takes rows.
+    bool send(std::span<const ResultCell> row)
+    {
+        m_ended = m_ended || !m_sink.addRow(row);
+        return !m_ended;
+    }
+    bool ended() const { return m_ended; }
+
+private:
+    ResultSink& m_sink;
+    bool m_ended = false;
+};
+
 // Summary (CriarRsResumo layout): a supplier whose ten buckets add up to 0 is
 // left out; the others go to the sink in the order given, with Total, Vencido
 // and PorVencer. finish() adds the blank row, the "TOTAL" row and the "%" row,
 // and returns the TOTAL row's bucket amounts.
+//
+// add() returns false once the sink has ended the run: the reader stops
+// there, and the caller does not finish the loop.
 class SummaryRows
 {
 public:
     explicit SummaryRows(ResultSink& sink) : m_sink(sink) {}
 
     // code and name are text or null cells.
-    void add(const ResultCell& code, const ResultCell& name, const BucketAmounts& buckets);
+    bool add(const ResultCell& code, const ResultCell& name, const BucketAmounts& buckets);
     ReportTotals finish();
+    // True once the sink has ended the run.
+    bool ended() const { return m_sink.ended(); }
 
 private:
-    ResultSink& m_sink;
+    RowSender m_sink;
     qsizetype m_rows = 0; // rows sent to the sink
     Currency m_total, m_vencido, m_porVencer;
     BucketAmounts m_buckets{};
@@ -58,7 +82,8 @@ QString detailTotalsKey();
 // Detail (CriarRsDetalhe layout): a line whose ten buckets add up to 0 is left
 // out; the others go to the sink in the order given, with Terc "code/name".
 // finish() adds the totals line (Terc "z/TOTAL", Fornec "z", NomeFornec
-// "TOTAL"), also when no line was kept, and returns its amounts.
+// "TOTAL"), also when no line was kept, and returns its amounts. add()
+// returns false once the sink has ended the run, as SummaryRows does.
 class DetailRows
 {
 public:
@@ -66,14 +91,15 @@ public:
 
     // code, name and idDoc are text or null cells; data and dataVenc date or
     // null cells.
-    void add(const ResultCell& code, const ResultCell& name, const ResultCell& idDoc,
+    bool add(const ResultCell& code, const ResultCell& name, const ResultCell& idDoc,
              const ResultCell& data, const ResultCell& dataVenc, const BucketAmounts& buckets);
     ReportTotals finish();
+    bool ended() const { return m_sink.ended(); }
 
 private:
     const ResultCell& groupingKey(const ResultCell& code, const ResultCell& name);
 
-    ResultSink& m_sink;
+    RowSender m_sink;
     qsizetype m_rows = 0; // rows sent to the sink
     BucketAmounts m_buckets{};
     // The last grouping key, made again only when the supplier changes.

@@ -67,7 +67,7 @@ ResultCell dateCell(const Recordset& query, qsizetype r, int qf, QStringView fie
 
 } // namespace
 
-void readSummaryQuery(Recordset& query, SummaryRows& rows)
+bool readSummaryQuery(Recordset& query, SummaryRows& rows)
 {
     const int qTerceiro = query.requireField(QueryTerceiro);
     const int qNome = query.requireField(QueryNome);
@@ -77,11 +77,14 @@ void readSummaryQuery(Recordset& query, SummaryRows& rows)
         const BucketAmounts amounts = readAmounts(query, r, qBucket, qTerceiro);
         const QString code = query.textAt(r, qTerceiro);
         const QString name = query.textAt(r, qNome);
-        rows.add(textCell(query, r, qTerceiro, code), textCell(query, r, qNome, name), amounts);
+        if (!rows.add(textCell(query, r, qTerceiro, code), textCell(query, r, qNome, name),
+                      amounts))
+            return false;
     }
+    return true;
 }
 
-void readDetailQuery(Recordset& query, DetailRows& rows)
+bool readDetailQuery(Recordset& query, DetailRows& rows)
 {
     const int qTerceiro = query.requireField(QueryTerceiro);
     const int qNome = query.requireField(QueryNome);
@@ -95,10 +98,12 @@ void readDetailQuery(Recordset& query, DetailRows& rows)
         const QString code = query.textAt(r, qTerceiro);
         const QString name = query.textAt(r, qNome);
         const QString idDoc = query.textAt(r, qIdDoc);
-        rows.add(textCell(query, r, qTerceiro, code), textCell(query, r, qNome, name),
-                 textCell(query, r, qIdDoc, idDoc), dateCell(query, r, qData, Field::Data),
-                 dateCell(query, r, qDataVenc, Field::DataVenc), amounts);
+        if (!rows.add(textCell(query, r, qTerceiro, code), textCell(query, r, qNome, name),
+                      textCell(query, r, qIdDoc, idDoc), dateCell(query, r, qData, Field::Data),
+                      dateCell(query, r, qDataVenc, Field::DataVenc), amounts))
+            return false;
     }
+    return true;
 }
 
 } // namespace Ageing

@@ -9,8 +9,9 @@ namespace Ageing {
 class SummaryRows;
 class DetailRows;
 // Every row of the query result handed to the row loop, which writes wherever
-// its sink does. The caller finishes the loop.
-void readSummaryQuery(Recordset& query, SummaryRows& rows);
-void readDetailQuery(Recordset& query, DetailRows& rows);
+// its sink does. The caller finishes the loop. False, the rows after it left
+// unread, when the row loop's sink ended the run.
+bool readSummaryQuery(Recordset& query, SummaryRows& rows);
+bool readDetailQuery(Recordset& query, DetailRows& rows);
 
 } // namespace Ageing

@@ -107,7 +107,8 @@ SqlText detailStatement(const AgeingRequest& request)
 namespace {
 
 // One run of either report: the embedded engine's scan where it applies, the
-// statement otherwise; the row loop finished only when the query had rows.
+// statement otherwise; the row loop finished only when the query had rows
+// and the sink did not end the run.
 template <typename Rows, typename Scan, typename Read>
 std::optional<ReportTotals> runReport(BaseDados& bd, const AgeingRequest& request, ResultSink& sink,
                                       SqlText (*statement)(const AgeingRequest&), Scan scan,
@@ -123,10 +124,16 @@ std::optional<ReportTotals> runReport(BaseDados& bd, const AgeingRequest& reques
             requireStoredAmounts(bd, request);
         // The rows read as the server sends them, a few thousand at a time.
         constexpr qsizetype Batch = 4096;
-        if (bd.stream(statement(request), Batch, [&](Recordset& query) { read(query, rows); }) == 0)
+        if (bd.stream(statement(request), Batch,
+                      [&](Recordset& query) { return read(query, rows); }) == 0)
             return std::nullopt;
     }
-    return rows.finish();
+    if (rows.ended())
+        return std::nullopt;
+    const ReportTotals totals = rows.finish();
+    if (rows.ended())
+        return std::nullopt;
+    return totals;
 }
 
 } // namespace

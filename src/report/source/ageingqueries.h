@@ -40,7 +40,8 @@ std::shared_ptr<Recordset> queryDetail(BaseDados& bd, const AgeingRequest& reque
 
 // The same runs writing the report's rows to a sink as they are made (a file
 // writer streams them), returning the totals the row loop added up. None,
-// with nothing written, when the query returned no rows.
+// with nothing written, when the query returned no rows; none too when the
+// sink ended the run, the rows after that one left unread.
 std::optional<ReportTotals> runSummary(BaseDados& bd, const AgeingRequest& request,
                                        ResultSink& sink);
 std::optional<ReportTotals> runDetail(BaseDados& bd, const AgeingRequest& request,

@@ -441,8 +441,9 @@ public:
     }
 
     // The lines in the order of their document identifier, document date
-    // and due date, each line's rows added up.
-    template <typename Out> void flushTo(const QByteArray& name, bool nameIsNull, Out& lines)
+    // and due date, each line's rows added up. False when the row loop's
+    // sink ended the run.
+    template <typename Out> bool flushTo(const QByteArray& name, bool nameIsNull, Out& lines)
     {
         m_order.resize(m_rows.size());
         std::iota(m_order.begin(), m_order.end(), 0);
@@ -463,12 +464,15 @@ public:
             }
             BucketAmounts amounts{};
             amounts[size_t(first.bucket)] = sum;
-            lines.add(text(first.code), nameValue, text(first.documentId),
-                      first.documentDate.length < 0 ? ResultCell()
-                                                    : ResultCell::ofDate(first.documentDateMsecs),
-                      ResultCell::ofDate(first.dueMsecs), amounts);
+            if (!lines.add(text(first.code), nameValue, text(first.documentId),
+                           first.documentDate.length < 0
+                               ? ResultCell()
+                               : ResultCell::ofDate(first.documentDateMsecs),
+                           ResultCell::ofDate(first.dueMsecs), amounts))
+                return false;
             i = j;
         }
+        return true;
     }
 
 private:
@@ -605,14 +609,18 @@ bool summaryPart(BaseDados& bd, const AgeingRequest& request, const PartStatemen
     BucketAmounts amounts{};
     QByteArray code, name;
     bool nameIsNull = false;
+    // Once the row loop's sink has ended the run, nothing more is read.
+    bool going = true;
     auto flush = [&] {
         if (run != 0)
-            rows.add(ResultCell::ofText(QUtf8StringView(code)), nameCell(name, nameIsNull),
-                     amounts);
+            going = rows.add(ResultCell::ofText(QUtf8StringView(code)),
+                             nameCell(name, nameIsNull), amounts);
     };
     while (scan.next()) {
         if (scan.run() != run) {
             flush();
+            if (!going)
+                return true;
             run = scan.run();
             amounts = {};
             code = scan.code().toByteArray();
@@ -643,7 +651,8 @@ bool detailPart(BaseDados& bd, const AgeingRequest& request, const PartStatement
     bool nameIsNull = false;
     while (scan.next()) {
         if (scan.run() != run) {
-            lines.flushTo(name, nameIsNull, rows);
+            if (!lines.flushTo(name, nameIsNull, rows))
+                return true;
             lines.clear();
             run = scan.run();
             name = scan.name();
@@ -663,32 +672,39 @@ bool detailPart(BaseDados& bd, const AgeingRequest& request, const PartStatement
 class RecordedRows
 {
 public:
-    void add(const ResultCell& code, const ResultCell& name, const BucketAmounts& amounts)
+    bool add(const ResultCell& code, const ResultCell& name, const BucketAmounts& amounts)
     {
         store(code);
         store(name);
         store(amounts);
+        return true;
     }
-    void add(const ResultCell& code, const ResultCell& name, const ResultCell& idDoc,
+    bool add(const ResultCell& code, const ResultCell& name, const ResultCell& idDoc,
              const ResultCell& data, const ResultCell& dataVenc, const BucketAmounts& amounts)
     {
         for (const ResultCell* c : {&code, &name, &idDoc, &data, &dataVenc})
             store(*c);
         store(amounts);
+        return true;
     }
 
-    void replayInto(SummaryRows& rows) const
+    // False when the row loop's sink ended the run.
+    bool replayInto(SummaryRows& rows) const
     {
         size_t amount = 0;
         for (size_t r = 0; r < m_masks.size(); ++r)
-            rows.add(cell(2 * r), cell(2 * r + 1), amounts(r, amount));
+            if (!rows.add(cell(2 * r), cell(2 * r + 1), amounts(r, amount)))
+                return false;
+        return true;
     }
-    void replayInto(DetailRows& rows) const
+    bool replayInto(DetailRows& rows) const
     {
         size_t amount = 0;
         for (size_t r = 0; r < m_masks.size(); ++r)
-            rows.add(cell(5 * r), cell(5 * r + 1), cell(5 * r + 2), cell(5 * r + 3),
-                     cell(5 * r + 4), amounts(r, amount));
+            if (!rows.add(cell(5 * r), cell(5 * r + 1), cell(5 * r + 2), cell(5 * r + 3),
+                          cell(5 * r + 4), amounts(r, amount)))
+                return false;
+        return true;
     }
     // Gives the memory back (clear() alone would keep it).
     void release()
@@ -815,7 +831,9 @@ public:
     }
 
     // Hands every part to the row loop in order, telling the main
-    // connection's monitor how many rows all the workers have read.
+    // connection's monitor how many rows all the workers have read. Once the
+    // row loop's sink ends the run, the parts after that row are neither
+    // handed over nor waited for (the end stops the workers).
     template <typename Rows> bool handTo(BaseDados& bd, Rows& rows)
     {
         bool any = false;
@@ -832,7 +850,8 @@ public:
             }
             // The rows before an error reach the row loop first, as they
             // would from one connection.
-            part.rows.replayInto(rows);
+            if (!part.rows.replayInto(rows))
+                return true;
             if (part.error)
                 std::rethrow_exception(part.error);
             any = any || part.any;

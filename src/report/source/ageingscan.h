@@ -67,6 +67,7 @@ struct ScanOptions
 
 // The query rows handed to the row loop, which the caller finishes. False
 // when no row passes the statement's conditions (nothing was handed over).
+// Reading stops at the row the row loop's sink ends the run with.
 // Throws AppError: of several errors, the one of the first supplier in code
 // order, as one connection reading them all would meet it.
 bool scanSummary(BaseDados& bd, const AgeingRequest& request, SummaryRows& rows,

@@ -8,7 +8,7 @@
 #include "platform/units/twips.h"
 #include "platform/viewer/visualizador.h"
 #include "report/chart/ageingchart.h"
-#include "report/output/chartsheet.h"
+#include "report/output/outputformats.h"
 #include "report/source/ageingqueries.h"
 #include "report/ui/ageingchartpanel.h"
 #include "report/ui/queryprogress.h"
@@ -227,7 +227,7 @@ void frmIdadeSaldosFor::LerResumo()
         const Ageing::AgeingRequest r = request();
         m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, false); });
         if (result.rows)
-            present(result);
+            present(result, r);
     }
     if (!result.rows)
         showNoData();
@@ -245,7 +245,7 @@ void frmIdadeSaldosFor::LerDetalhe()
         m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, true); });
         if (result.rows) {
             m_ui.PushButton1->show();
-            present(result);
+            present(result, r);
         }
     }
     if (!result.rows)
@@ -260,12 +260,14 @@ void frmIdadeSaldosFor::showNoData()
     m_ui.Grelha->hide();
 }
 
-void frmIdadeSaldosFor::present(Ageing::HeldResult result)
+void frmIdadeSaldosFor::present(Ageing::HeldResult result, const Ageing::AgeingRequest& request)
 {
     m_chart->release();
     Act_Lista();
     m_ui.Grelha->setDataSource(std::move(result.rows));
     m_totals = result.totals;
+    m_resultRequest = request;
+    m_resultDetail = m_ui.Option1[1]->isChecked();
     Act_Lista_Campos();
     m_chart->setData(Ageing::AgeingChartData::fromTotals(m_totals, m_ui.Option1[1]->isChecked(),
                                                          m_ui.DTPicker1->date()));
@@ -362,12 +364,17 @@ bool frmIdadeSaldosFor::event(QEvent* event)
     return handled;
 }
 
-// The export shows its own messages and never passes an error on.
+// The export shows its own messages and never passes an error on. The
+// workbook is the command line's for the same result: its writers are fed
+// the rows the grid holds, with the totals their run returned and the
+// columns' widths as the grid shows them.
 void frmIdadeSaldosFor::btExcel_Click()
 {
+    const ReportJob job{m_resultDetail, m_resultRequest,
+                        Ageing::replay({m_ui.Grelha->gridModel().dataSource(), m_totals}),
+                        m_ui.Grelha->content().visibleColumns()};
     Tools::ExportaExcel(
-        m_ui.Grelha->content(),
-        Ageing::workbookCharts(m_ui.Grelha->content(), m_totals, m_chart->data().title()),
+        m_ui.Grelha->content(), [&job](const QString& path) { writeWorkbook(job, path); },
         bd.databaseFile());
 }
 

@@ -87,7 +87,7 @@ private:
     void LerResumo();
     void LerDetalhe();
     void showNoData();
-    void present(Ageing::HeldResult result);
+    void present(Ageing::HeldResult result, const Ageing::AgeingRequest& request);
     void Act_Lista();
     void Act_Lista_Campos();
 
@@ -108,5 +108,9 @@ private:
     QString m_keysOnActivation;
     // The ageing chart of the result, beside the group list.
     AgeingChartPanel* m_chart = nullptr;
-    Ageing::ReportTotals m_totals; // of the result shown
+    // The result shown: its run's totals, the request and the layout it
+    // was run with.
+    Ageing::ReportTotals m_totals;
+    Ageing::AgeingRequest m_resultRequest;
+    bool m_resultDetail = false;
 };

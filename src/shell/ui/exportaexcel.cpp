@@ -74,18 +74,20 @@ QString replaceQuestion(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts,
-                  const QString& databaseFile)
+namespace {
+
+QString chooseWithDialog(const QString& filtro, QString* tipo)
 {
-    ExportaExcel(
-        grid, [](const QString& filtro, QString* tipo) { return EscolheFicheiro(filtro, tipo); },
-        charts, databaseFile);
+    return EscolheFicheiro(filtro, tipo);
 }
 
-void ExportaExcel(
-    const GridContent& grid,
-    const std::function<QString(const QString& filtro, QString* tipo)>& escolheFicheiro,
-    const QList<ColumnChartSheet>& charts, const QString& databaseFile)
+WriteStep gridWorkbook(const GridContent& grid, const QList<ColumnChartSheet>& charts)
+{
+    return [&grid, &charts](const QString& path) { SpreadsheetExport::write(grid, path, charts); };
+}
+
+void exportGrid(const GridContent& grid, const FileChooser& escolheFicheiro, const WriteStep& write,
+                const QString& databaseFile)
 {
     try {
         if (SpreadsheetExport::exceedsRowLimit(grid)) {
@@ -107,8 +109,10 @@ void ExportaExcel(
                                     MessageText::quoted(QDir::toNativeSeparators(databaseFile))));
         if (!userAgreesToReplace(path))
             return;
-        SpreadsheetExport::write(grid, path, charts);
+        write(path);
         open(path);
+    } catch (const SpreadsheetExport::Failure& failure) {
+        showFailure(failure.cause());
     } catch (const AppError& error) {
         showFailure(error);
     } catch (const std::bad_alloc&) {
@@ -116,6 +120,27 @@ void ExportaExcel(
     } catch (const std::exception& error) {
         showFailure(AppError(AppError::InvalidArgument, QString::fromLocal8Bit(error.what())));
     }
+}
+
+} // namespace
+
+void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts,
+                  const QString& databaseFile)
+{
+    exportGrid(grid, &chooseWithDialog, gridWorkbook(grid, charts), databaseFile);
+}
+
+void ExportaExcel(const GridContent& grid, const FileChooser& escolheFicheiro,
+                  const QList<ColumnChartSheet>& charts, const QString& databaseFile)
+{
+    exportGrid(grid, escolheFicheiro, gridWorkbook(grid, charts), databaseFile);
+}
+
+void ExportaExcel(const GridContent& grid, const WriteStep& write, const QString& databaseFile,
+                  const FileChooser& escolheFicheiro)
+{
+    exportGrid(grid, escolheFicheiro ? escolheFicheiro : FileChooser(&chooseWithDialog), write,
+               databaseFile);
 }
 
 } // namespace Tools

@@ -21,13 +21,26 @@ namespace Tools {
 void ExportaExcel(const GridContent& grid, const QList<ColumnChartSheet>& charts = {},
                   const QString& databaseFile = QString());
 
-// The same with another file chooser in place of EscolheFicheiro: it gets
-// the filter and gives the path, or the empty text for a cancel, and the
-// pattern of the chosen file type in *tipo (or leaves it empty).
-void ExportaExcel(
-    const GridContent& grid,
-    const std::function<QString(const QString& filtro, QString* tipo)>& escolheFicheiro,
-    const QList<ColumnChartSheet>& charts = {}, const QString& databaseFile = QString());
+// Another file chooser in place of EscolheFicheiro: it gets the filter and
+// gives the path, or the empty text for a cancel, and the pattern of the
+// chosen file type in *tipo (or leaves it empty).
+using FileChooser = std::function<QString(const QString& filtro, QString* tipo)>;
+
+// The same with that chooser.
+void ExportaExcel(const GridContent& grid, const FileChooser& escolheFicheiro,
+                  const QList<ColumnChartSheet>& charts = {},
+                  const QString& databaseFile = QString());
+
+// What writes the file once its path is known and agreed on, in place of the
+// grid's own workbook: a caller that holds more than the grid shows (a
+// report's writer, say). Throws AppError; an error that already names the
+// export's failure (SpreadsheetExport::Failure) is shown once.
+using WriteStep = std::function<void(const QString& path)>;
+
+// The same steps around another writer: the grid still decides the row
+// limit; no chooser: EscolheFicheiro.
+void ExportaExcel(const GridContent& grid, const WriteStep& write, const QString& databaseFile,
+                  const FileChooser& escolheFicheiro = {});
 
 // The file the export writes for a name chosen with a file type: a name
 // ending in .xls or .xlsx (any case) is kept and its ending decides the

@@ -131,18 +131,34 @@ private slots:
         qint64 seen = 0;
         qint64 heardAtFirstBatch = -1;
         qsizetype largest = 0;
-        const qint64 rows = m_bd.stream(ManyRows, 1000, [&](Recordset& batch) {
+        const auto check = [&](Recordset& batch) {
             if (heardAtFirstBatch < 0)
                 heardAtFirstBatch = monitor.lastRows;
             largest = std::max(largest, batch.RecordCount());
             for (; !batch.Eof(); batch.MoveNext(), ++seen)
                 QCOMPARE(batch.valueAt(batch.currentRow(), 0).toLongLong(), seen);
+        };
+        const qint64 rows = m_bd.stream(ManyRows, 1000, [&](Recordset& batch) {
+            check(batch);
+            return true;
         });
         m_bd.setQueryMonitor(nullptr);
         QCOMPARE(rows, qint64(200000));
         QCOMPARE(seen, qint64(200000));
         QCOMPARE(largest, qsizetype(1000));
         QVERIFY2(heardAtFirstBatch < 1000, qPrintable(QString::number(heardAtFirstBatch)));
+    }
+
+    // A batch that says stop ends the statement there, without error: the
+    // rows after it are not fetched, and the connection goes on.
+    void batchEndsTheStatement()
+    {
+        int batches = 0;
+        const qint64 rows = m_bd.stream(ManyRows, 1000, [&](Recordset&) { return ++batches < 3; });
+        QCOMPARE(batches, 3);
+        QCOMPARE(rows, qint64(3000));
+        QCOMPARE(m_bd.AbrirRecordset(SqlText(QStringLiteral("select a from t"))).RecordCount(),
+                 qsizetype(1));
     }
 };
 

@@ -6,15 +6,18 @@
 #include "platform/dataaccess/basedados.h"
 #include "platform/dataaccess/embeddeddatabase.h"
 #include "platform/dataaccess/recordset.h"
-#include "report/source/ageingqueries.h"
 #include "report/model/ageingrecordsets.h"
 #include "report/rows/ageingrows.h"
+#include "report/rows/queryrows.h"
+#include "report/source/ageingqueries.h"
 #include "report/source/ageingscan.h"
 #include "support/queryloops.h"
 #include "support/testfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace Ageing;
 
@@ -180,6 +183,18 @@ public:
 private:
     qint64 m_limit;
     qint64 m_most = 0;
+};
+
+// Takes `limit` rows, then ends the run.
+class TakeRows final : public ResultSink
+{
+public:
+    explicit TakeRows(int limit) : m_limit(limit) {}
+    int taken = 0;
+    bool addRow(std::span<const ResultCell>) override { return ++taken < m_limit; }
+
+private:
+    int m_limit;
 };
 
 QStringList rowsOf(const Recordset& rs)
@@ -387,6 +402,73 @@ private slots:
             for (const ScanOptions options : {ScanOptions{4, 1}, ScanOptions{3, 5}})
                 QCOMPARE(failure(options), one);
         }
+    }
+
+    // A sink that ends the run stops every reader at that row: the scan on
+    // one connection or on several (the parts after it not read), and the
+    // loop over the statement's rows. No other row reaches the sink, the
+    // loop is not finished, and the connection is usable afterwards.
+    void sinkEndsTheReading_data()
+    {
+        QTest::addColumn<bool>("detail");
+        QTest::addColumn<int>("workers"); // 0: the statement's rows
+        for (const bool detail : {false, true})
+            for (const int workers : {1, 4, 0})
+                QTest::addRow("%s, %d", detail ? "detail" : "summary", workers)
+                    << detail << workers;
+    }
+    void sinkEndsTheReading()
+    {
+        QFETCH(bool, detail);
+        QFETCH(int, workers);
+        const AgeingRequest request =
+            requestFor(QString(), QStringLiteral("zzzzzzz"), {}, QStringLiteral("*"));
+        StopAfter whole(std::numeric_limits<qint64>::max());
+        m_bd->setQueryMonitor(&whole);
+        const QStringList all = scannedRows(request, detail, ScanOptions{std::max(workers, 1), 3});
+        StopAfter monitor(std::numeric_limits<qint64>::max());
+        m_bd->setQueryMonitor(&monitor);
+        TakeRows sink(5);
+        bool any = false;
+        bool unread = false;
+        if (workers > 0) {
+            const ScanOptions options{workers, 3};
+            if (detail) {
+                DetailRows rows(sink);
+                any = scanDetail(*m_bd, request, rows, options);
+                unread = rows.ended();
+            } else {
+                SummaryRows rows(sink);
+                any = scanSummary(*m_bd, request, rows, options);
+                unread = rows.ended();
+            }
+        } else {
+            Recordset query =
+                m_bd->AbrirRecordset(detail ? detailStatement(request) : summaryStatement(request));
+            if (detail) {
+                DetailRows rows(sink);
+                any = !readDetailQuery(query, rows);
+            } else {
+                SummaryRows rows(sink);
+                any = !readSummaryQuery(query, rows);
+            }
+            unread = !query.Eof();
+        }
+        m_bd->setQueryMonitor(nullptr);
+        QVERIFY(any);
+        QVERIFY(unread);
+        QCOMPARE(sink.taken, 5);
+        // A whole scan tells the monitor of every row it read at its end.
+        if (workers > 0)
+            QVERIFY2(monitor.most() < whole.most() / 2,
+                     qPrintable(QStringLiteral("%1 of %2").arg(monitor.most()).arg(whole.most())));
+        QCOMPARE(scannedRows(request, detail, ScanOptions{1, 3}), all);
+
+        // The run says none; the sink knows why.
+        TakeRows runSink(5);
+        QVERIFY(
+            !(detail ? runDetail(*m_bd, request, runSink) : runSummary(*m_bd, request, runSink)));
+        QCOMPARE(runSink.taken, 5);
     }
 
     // The connection's monitor hears the rows of every worker and stops

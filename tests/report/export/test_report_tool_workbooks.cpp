@@ -72,13 +72,14 @@ private:
     int m_formats = 0;
 };
 
-// A detail line of supplier `code` with 1.00 in V30.
-void addLine(DetailRows& rows, const QString& code, const QString& idDoc)
+// A detail line of supplier `code` with 1.00 in V30; false when the sink
+// ended the run.
+bool addLine(DetailRows& rows, const QString& code, const QString& idDoc)
 {
     BucketAmounts amounts{};
     amounts[4] = Currency::fromUnits(1);
-    rows.add(ResultCell::ofText(code), ResultCell::ofText(QStringLiteral("N")),
-             ResultCell::ofText(idDoc), {}, {}, amounts);
+    return rows.add(ResultCell::ofText(code), ResultCell::ofText(QStringLiteral("N")),
+                    ResultCell::ofText(idDoc), {}, {}, amounts);
 }
 
 QStringList groupHeaders(const QStringList& cells)
@@ -249,7 +250,8 @@ private slots:
 
     // The writer itself: groups in the grid's order go straight to the sheet;
     // the totals group is last whatever its text; a group out of order, or a
-    // supplier sharing the totals group's text, gives up.
+    // supplier sharing the totals group's text, gives up: the run ends at the
+    // row after it, and the writer says it needs the held result.
     void groupsAsTheGridOrdersThem()
     {
         {
@@ -268,11 +270,12 @@ private slots:
             RecordingSheet sheet;
             XlsxReportWriter writer(sheet, true);
             DetailRows rows(writer);
-            addLine(rows, QStringLiteral("B01"), QStringLiteral("FT/1/1"));
-            QVERIFY_THROWS_EXCEPTION(XlsxReportWriter::GroupOrderBroken, [&] {
-                addLine(rows, QStringLiteral("B01-2"), QStringLiteral("FT/1/2"));
-                addLine(rows, QStringLiteral("C01"), QStringLiteral("FT/1/3"));
-            }());
+            QVERIFY(addLine(rows, QStringLiteral("B01"), QStringLiteral("FT/1/1")));
+            QVERIFY(addLine(rows, QStringLiteral("B01-2"), QStringLiteral("FT/1/2")));
+            QVERIFY(!writer.needsHeldResult());
+            QVERIFY(!addLine(rows, QStringLiteral("C01"), QStringLiteral("FT/1/3")));
+            QVERIFY(writer.needsHeldResult());
+            QVERIFY(rows.ended());
         }
         {
             RecordingSheet sheet;
@@ -284,7 +287,10 @@ private slots:
                      ResultCell::ofText(u"FT/1/1"), {}, {}, amounts);
             addLine(rows, QStringLiteral("zz1"), QStringLiteral("FT/1/2"));
             rows.finish();
-            QVERIFY_THROWS_EXCEPTION(XlsxReportWriter::GroupOrderBroken, writer.finish());
+            QVERIFY(!writer.needsHeldResult());
+            writer.finish();
+            QVERIFY(writer.needsHeldResult());
+            QCOMPARE(groupHeaders(sheet.cells), QStringList({"1,0 z/TOTAL", "3,0 zz1/N"}));
         }
     }
 

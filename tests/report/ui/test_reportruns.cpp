@@ -5,6 +5,7 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridcontent.h"
 #include "platform/grid/gridview.h"
+#include "platform/spreadsheet/spreadsheetexport.h"
 #include "platform/units/twips.h"
 #include "report/source/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
@@ -83,6 +84,29 @@ QStringList supplierCodes(GridView& grid)
     for (qsizetype row = 0; row < grid.dataRowCount(); ++row)
         codes << grid.cell(row, column).toString();
     return codes;
+}
+
+// The sheet's column widths as a workbook reader gives them.
+QString columnWidths(const QString& path)
+{
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\n"
+                        "p=sys.argv[1]\n"
+                        "if p.endswith('.xls'):\n"
+                        " import xlrd\n"
+                        " s=xlrd.open_workbook(p,formatting_info=True).sheet_by_index(0)\n"
+                        " print(sorted((c,i.width) for c,i in s.colinfo_map.items()))\n"
+                        "else:\n"
+                        " import openpyxl\n"
+                        " s=openpyxl.load_workbook(p).active\n"
+                        " print(sorted((k,d.width) for k,d in s.column_dimensions.items()))"),
+         path});
+    if (!python.waitForFinished(30000))
+        return QStringLiteral("reader failed");
+    return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError());
 }
 
 QStringList groupTexts(const GridModel& model)
@@ -292,6 +316,70 @@ private slots:
         QCOMPARE(lines.at(2), QStringLiteral("1/Um"));
         QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("z/TOTAL"));
         QVERIFY(win.w->isEnabled());
+    }
+
+    // A detail whose groups the rows bring out of the grid's order ("B01-2/"
+    // sorts before "B01/" as a text, after it as a code): "&Excel" writes the
+    // groups as the grid shows them, in either format, cell for cell the
+    // grid's own workbook, and a column the user widened as wide.
+    void excelFollowsTheGridsOrderOfGroups_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xlsx") << "ordem.xlsx";
+        QTest::newRow("xls") << "ordem.xls";
+    }
+    void excelFollowsTheGridsOrderOfGroups()
+    {
+        QFETCH(QString, name);
+        Window win = openWindow(fixtureCopy(
+            "INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa) VALUES ('B01-2', 'Hífen', 'G1');\n"
+            "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc,\n"
+            "  DataVenc, VlPENESC, VLTIT, TpCNT) VALUES\n"
+            "  ('B01-2', 1, 2, 'FT', 1, 500, '2023-07-01', '2024-01-20', 5.00, 0, 1);\n"));
+        consult(win, true);
+        win.ui().Grelha->columns().find(QStringLiteral("IdDoc"))->setWidth(4321);
+        const GridContent& content = win.ui().Grelha->content();
+        const QString path = m_dir.filePath(name);
+        ModalHandler handler([&](QWidget* modal) {
+            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(path);
+            static_cast<QDialog*>(modal)->accept();
+        });
+        QTest::mouseClick(win.ui().btExcel, Qt::LeftButton);
+        QVERIFY(handler.handled());
+        QVERIFY(QFile::exists(path));
+
+        QStringList headers;
+        for (qsizetype r = 0; r < content.displayRowCount(); ++r)
+            if (content.isGroupHeader(r))
+                headers << content.groupHeaderText(r);
+        const qsizetype hifen = headers.indexOf(QStringLiteral("B01-2/Hífen"));
+        QVERIFY(hifen >= 0);
+        QCOMPARE(headers.value(hifen + 1), QStringLiteral("B01/Sinais"));
+        QCOMPARE(headers.last(), QStringLiteral("z/TOTAL"));
+
+        SKIP_READBACK_ON_WINDOWS();
+        const QString grids = m_dir.filePath(QStringLiteral("grelha-") + name);
+        SpreadsheetExport::write(content, grids);
+        const QStringList want = readBack(grids);
+        QVERIFY(want.size() > 40);
+        QCOMPARE(readBack(path), want);
+        QCOMPARE(columnWidths(path), columnWidths(grids));
+        // IdDoc, 1,900 twips as the run lays it out, is now about 48 characters
+        // wide (.xls in 1/256 of a character).
+        const QString first = columnWidths(path).section(u',', 1, 1).remove(u')').trimmed();
+        const double chars = first.toDouble() / (name.endsWith(u's') ? 256 : 1);
+        QVERIFY2(chars > 45 && chars < 50, qPrintable(columnWidths(path)));
+        QStringList written;
+        for (const QString& line : want) {
+            // Bold cells of the first column below the heading row.
+            const QString cell = line.section(u'\t', 0, 0);
+            if (line.endsWith(QLatin1String("\tbold")) && cell.endsWith(QLatin1String(",0")) &&
+                cell != QLatin1String("0,0"))
+                written << line.section(u'\t', 2, 2);
+        }
+        QCOMPARE(written, headers);
     }
 
     void layoutFollowsTheOptionOnEveryRun()
