@@ -18,24 +18,62 @@ inline bool haveDriver()
     return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[SQLite3]");
 }
 
-// Connects bd to a new database in folder holding table t with one row (a = 7).
 // The program braces every connection value; this driver keeps the braces as
-// part of the file name, which is therefore "{odbc.sqlite}" in the working
-// folder, made folder.
-inline void connect(BaseDados& bd, const QString& folder)
+// part of the file name: database "name" is the file "{name}" in the working
+// folder.
+inline QString fileOf(const QString& folder, const QString& name)
 {
-    QDir::setCurrent(folder);
-    EmbeddedDatabase::runScript(QDir(folder).filePath(QStringLiteral("{odbc.sqlite}")),
-                                "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (7);");
-    qputenv("TOVALUNE_ODBC_DRIVER", "SQLite3");
+    return QDir(folder).filePath(u'{' + name + u'}');
+}
+
+// A "sqlserver" connection text naming database name, as the program's
+// configuration gives it.
+inline QString connectionString(const QString& name)
+{
     StringLigacao s;
     s.setProvider(QStringLiteral("MSDataShape"));
     s.setNumericOption(1);
     s.setPart(1, QStringLiteral("sqlserver"));
     s.setPart(2, QStringLiteral("(local)"));
-    s.setPart(3, QStringLiteral("odbc.sqlite"));
+    s.setPart(3, name);
     s.setPart(4, QString());
-    bd.Ligar(s.connectionString());
+    return s.connectionString();
+}
+
+// Connects bd to a new database in folder holding table t with one row (a = 7),
+// made the working folder.
+inline void connect(BaseDados& bd, const QString& folder)
+{
+    QDir::setCurrent(folder);
+    EmbeddedDatabase::runScript(fileOf(folder, QStringLiteral("odbc.sqlite")),
+                                "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (7);");
+    if (qEnvironmentVariableIsEmpty("TOVALUNE_ODBC_DRIVER"))
+        qputenv("TOVALUNE_ODBC_DRIVER", "SQLite3");
+    bd.Ligar(connectionString(QStringLiteral("odbc.sqlite")));
+}
+
+// The driver of streamingsqliteodbc.cpp registered in an odbcinst.ini of
+// folder's, beside the system's drivers, for this process and the ones it
+// starts (before its first connection), as the program's ODBC driver. False
+// where it is not built (Windows, no SQLite ODBC driver).
+inline bool useStreamingDriver(const QString& folder)
+{
+#ifdef TOVALUNE_STREAMING_ODBC_DRIVER
+    QFile system(QStringLiteral("/etc/odbcinst.ini"));
+    QFile own(QDir(folder).filePath(QStringLiteral("odbcinst.ini")));
+    if (!system.open(QIODevice::ReadOnly) || !own.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = system.readAll() +
+                            "\n[SQLite3 streamed]\nDriver=" TOVALUNE_STREAMING_ODBC_DRIVER "\n";
+    if (own.write(text) != text.size() || !own.flush())
+        return false;
+    qputenv("ODBCSYSINI", QFile::encodeName(folder));
+    qputenv("TOVALUNE_ODBC_DRIVER", "SQLite3 streamed");
+    return true;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
 }
 
 // Minutes of work for the engine before its one row.

@@ -22,7 +22,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_WIN
@@ -352,6 +354,8 @@ qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
         rs.Open();
         return rs;
     };
+    if (m_engine == QLatin1String("sqlserver") && m_monitor)
+        return fetchWatched(query, batchRows, batch, empty);
     const int n = record.count();
     Recordset rs = empty();
     qint64 rows = 0;
@@ -439,6 +443,123 @@ bool BaseDados::execute(QSqlQuery& query, const QString& text)
         throw cancelledError();
     }
     return ok;
+}
+
+qint64 BaseDados::fetchWatched(QSqlQuery& query, qsizetype batchRows,
+                               const std::function<void(Recordset&)>& batch,
+                               const std::function<Recordset()>& empty)
+{
+    // A fetch may wait on the server as long as an execution does (a driver
+    // may return from the execution at once and leave the work to the first
+    // fetch): the rows are fetched on a thread of their own while this one
+    // asks the monitor and hands the batches over. The fetching thread waits
+    // for each count of rows to be reported, as the plain loop reports it, and
+    // for the batch before to be taken, so that at most one batch waits.
+    const SQLHANDLE statement = statementHandle(query);
+    const int n = query.record().count();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<Recordset> ready;
+    qint64 fetched = 0;  // rows fetched, as last told
+    qint64 reported = 0; // rows the monitor has been told of
+    bool done = false;
+    bool stop = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            Recordset rs = empty();
+            qint64 rows = 0;
+            auto publish = [&](bool wait) {
+                std::unique_lock lock(mutex);
+                fetched = rows;
+                changed.notify_all();
+                if (wait)
+                    changed.wait(lock, [&] { return reported >= rows || stop; });
+                return !stop;
+            };
+            auto handOver = [&](bool last) {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !ready || stop; });
+                if (!stop && (rs.RecordCount() > 0 || batchRows <= 0))
+                    ready = std::move(rs);
+                done = last;
+                changed.notify_all();
+                return !stop;
+            };
+            while (query.next()) {
+                const qsizetype row = rs.appendRow();
+                for (int i = 0; i < n; ++i)
+                    rs.setValueAt(row, i, query.value(i));
+                ++rows;
+                if ((rows & 255) == 0 && !publish(true))
+                    return;
+                if (batchRows > 0 && rs.RecordCount() >= batchRows) {
+                    if (!handOver(false))
+                        return;
+                    rs = empty();
+                }
+            }
+            publish(false);
+            handOver(true);
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+            done = true;
+            changed.notify_all();
+        }
+    });
+    try {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait_for(lock, std::chrono::milliseconds(50),
+                             [&] { return ready || done || fetched > reported; });
+            if (fetched > reported) {
+                const qint64 rows = fetched;
+                lock.unlock();
+                m_rowsRead = rows;
+                if (!m_monitor->progress(rows))
+                    throw cancelledError();
+                lock.lock();
+                reported = rows;
+                changed.notify_all();
+            } else if (ready) {
+                Recordset next = std::move(*ready);
+                ready.reset();
+                changed.notify_all();
+                lock.unlock();
+                next.MoveFirst();
+                batch(next);
+                lock.lock();
+            } else if (done) {
+                break;
+            } else {
+                lock.unlock();
+                if (!m_monitor->progress(m_rowsRead))
+                    throw cancelledError();
+                lock.lock();
+            }
+        }
+    } catch (...) {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
+        }
+        if (statement)
+            SQLCancel(statement);
+        worker.join();
+        query.finish();
+        throw;
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (query.lastError().isValid())
+        throwStatementError(fromSqlError(query.lastError(), false));
+    m_rowsRead = fetched;
+    if (!m_monitor->progress(fetched))
+        cancelFetch(query);
+    return fetched;
 }
 
 // Stops a statement between two rows. On ODBC the driver is told through the

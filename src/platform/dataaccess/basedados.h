@@ -99,6 +99,11 @@ private:
     // own while this one goes on asking the monitor, so that a statement the
     // server has not answered yet is stopped by its cancel call (Cancelled).
     bool execute(QSqlQuery& query, const QString& text);
+    // stream's fetch on ODBC with a monitor: on a thread of its own, the
+    // monitor asked meanwhile; a stop cancels the statement.
+    qint64 fetchWatched(QSqlQuery& query, qsizetype batchRows,
+                        const std::function<void(Recordset&)>& batch,
+                        const std::function<Recordset()>& empty);
     [[noreturn]] void cancelFetch(QSqlQuery& query);
     void openSqlite(const QString& database);
     void openSqlServer(const QString& server, const QString& database, const QString& user,
