@@ -52,27 +52,28 @@ inline void connect(BaseDados& bd, const QString& folder)
     bd.Ligar(connectionString(QStringLiteral("odbc.sqlite")));
 }
 
-// The driver of streamingsqliteodbc.cpp registered in an odbcinst.ini of
+// Registers the driver of streamingsqliteodbc.cpp in an odbcinst.ini of
 // folder's, beside the system's drivers, for this process and the ones it
-// starts (before its first connection), as the program's ODBC driver. False
-// where it is not built (Windows, no SQLite ODBC driver).
-inline bool useStreamingDriver(const QString& folder)
+// starts; before the first connection, as the driver manager reads its
+// configuration once. Returns the driver's name for TOVALUNE_ODBC_DRIVER;
+// empty where it is not built (Windows, no SQLite ODBC driver).
+inline QString registerStreamingDriver(const QString& folder)
 {
 #ifdef TOVALUNE_STREAMING_ODBC_DRIVER
+    const QString name = QStringLiteral("SQLite3 streamed");
     QFile system(QStringLiteral("/etc/odbcinst.ini"));
     QFile own(QDir(folder).filePath(QStringLiteral("odbcinst.ini")));
     if (!system.open(QIODevice::ReadOnly) || !own.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = system.readAll() +
-                            "\n[SQLite3 streamed]\nDriver=" TOVALUNE_STREAMING_ODBC_DRIVER "\n";
+        return QString();
+    const QByteArray text = system.readAll() + "\n[" + name.toUtf8() +
+                            "]\nDriver=" TOVALUNE_STREAMING_ODBC_DRIVER "\n";
     if (own.write(text) != text.size() || !own.flush())
-        return false;
+        return QString();
     qputenv("ODBCSYSINI", QFile::encodeName(folder));
-    qputenv("TOVALUNE_ODBC_DRIVER", "SQLite3 streamed");
-    return true;
+    return name;
 #else
     Q_UNUSED(folder);
-    return false;
+    return QString();
 #endif
 }
 

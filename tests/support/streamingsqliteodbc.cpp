@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <string>
 
 extern "C" SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in,
@@ -25,9 +26,11 @@ extern "C" SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCH
                                 : nullptr;
     if (!connect)
         return SQL_ERROR;
+    // A length given may count the terminating nul (unixODBC's own
+    // conversion of a wide text does).
     const char* text = reinterpret_cast<const char*>(in);
     std::string connection = inLength == SQL_NTS ? std::string(text)
-                                                 : std::string(text, size_t(inLength));
+                                                 : std::string(text, strnlen(text, size_t(inLength)));
     connection += ";StepAPI=1";
     const SQLRETURN result =
         connect(dbc, window, reinterpret_cast<SQLCHAR*>(connection.data()), SQL_NTS, out, outMax,

@@ -453,8 +453,9 @@ qint64 BaseDados::fetchWatched(QSqlQuery& query, qsizetype batchRows,
     // may return from the execution at once and leave the work to the first
     // fetch): the rows are fetched on a thread of their own while this one
     // asks the monitor and hands the batches over. The fetching thread waits
-    // for each count of rows to be reported, as the plain loop reports it, and
-    // for the batch before to be taken, so that at most one batch waits.
+    // for each count of rows to be reported, so that the monitor hears of
+    // them as the plain loop tells it, and for the batch before to be taken,
+    // so that at most one batch waits.
     const SQLHANDLE statement = statementHandle(query);
     const int n = query.record().count();
     std::mutex mutex;
@@ -491,7 +492,7 @@ qint64 BaseDados::fetchWatched(QSqlQuery& query, qsizetype batchRows,
                 for (int i = 0; i < n; ++i)
                     rs.setValueAt(row, i, query.value(i));
                 ++rows;
-                if ((rows & 255) == 0 && !publish(true))
+                if (((rows - 1) & 255) == 0 && !publish(true))
                     return;
                 if (batchRows > 0 && rs.RecordCount() >= batchRows) {
                     if (!handOver(false))
