@@ -478,10 +478,12 @@ qint64 BaseDados::fetchWatched(QSqlQuery& query, qsizetype batchRows,
                     changed.wait(lock, [&] { return reported >= rows || stop; });
                 return !stop;
             };
+            // The rows of a fetch that failed are not handed over.
             auto handOver = [&](bool last) {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return !ready || stop; });
-                if (!stop && (rs.RecordCount() > 0 || batchRows <= 0))
+                if (!stop && (rs.RecordCount() > 0 || batchRows <= 0) &&
+                    !query.lastError().isValid())
                     ready = std::move(rs);
                 done = last;
                 changed.notify_all();
