@@ -51,9 +51,8 @@ constexpr qint64 StopBoundMs = 500;
 
 QString columns()
 {
-    QStringList names{QStringLiteral("Terceiro"), QStringLiteral("Nome"),
-                      QStringLiteral("IdDoc"), QStringLiteral("Data"),
-                      QStringLiteral("DataVenc")};
+    QStringList names{QStringLiteral("Terceiro"), QStringLiteral("Nome"), QStringLiteral("IdDoc"),
+                      QStringLiteral("Data"), QStringLiteral("DataVenc")};
     for (const Ageing::AgeingBucket& b : Ageing::buckets())
         names << b.field.toString();
     return names.join(u',');
@@ -164,8 +163,7 @@ Child runCsv(const QString& folder, const QString& name)
 }
 
 // SIGINT once ready() holds; the milliseconds from the signal to the end.
-template <typename Ready>
-qint64 interrupt(QProcess* p, Ready ready)
+template <typename Ready> qint64 interrupt(QProcess* p, Ready ready)
 {
     while (!ready() && p->state() == QProcess::Running)
         QThread::msleep(5);
@@ -251,8 +249,8 @@ int runAll()
                                                   : QStringLiteral("detalhe1m"));
             peaks[d][s] = c.peakKb;
             std::printf("%-30s %10lld %10lld %12lld\n",
-                        qPrintable(drivers[d] + (s == 0 ? QStringLiteral(", 100k")
-                                                        : QStringLiteral(", 1M"))),
+                        qPrintable(drivers[d] +
+                                   (s == 0 ? QStringLiteral(", 100k") : QStringLiteral(", 1M"))),
                         c.peakKb, c.ms, c.bytes);
         }
     }
@@ -268,12 +266,13 @@ int runAll()
     qputenv("TOVALUNE_ODBC_DRIVER", streamed.toUtf8());
     const QString out = QDir(folder).filePath(QStringLiteral("out.csv"));
     std::printf("\nstop, 1M rows, streamed driver       ms (bound %lld)\n", StopBoundMs);
-    const qint64 sigRows = interrupt(start(folder, {QStringLiteral("csv"), QStringLiteral("detalhe1m")}),
-                                     [&] { return QFileInfo(out).size() > 4 * 1024 * 1024; });
+    const qint64 sigRows =
+        interrupt(start(folder, {QStringLiteral("csv"), QStringLiteral("detalhe1m")}),
+                  [&] { return QFileInfo(out).size() > 4 * 1024 * 1024; });
     QElapsedTimer running;
     running.start();
-    const qint64 sigSlow = interrupt(start(folder, {QStringLiteral("slow")}),
-                                     [&] { return running.elapsed() > 300; });
+    const qint64 sigSlow =
+        interrupt(start(folder, {QStringLiteral("slow")}), [&] { return running.elapsed() > 300; });
     BaseDados bd;
     QDir::setCurrent(folder);
     bd.Ligar(SqliteOdbc::connectionString(QStringLiteral("detalhe1m")));

@@ -65,8 +65,8 @@ inline QString registerStreamingDriver(const QString& folder)
     QFile own(QDir(folder).filePath(QStringLiteral("odbcinst.ini")));
     if (!system.open(QIODevice::ReadOnly) || !own.open(QIODevice::WriteOnly))
         return QString();
-    const QByteArray text = system.readAll() + "\n[" + name.toUtf8() +
-                            "]\nDriver=" TOVALUNE_STREAMING_ODBC_DRIVER "\n";
+    const QByteArray text =
+        system.readAll() + "\n[" + name.toUtf8() + "]\nDriver=" TOVALUNE_STREAMING_ODBC_DRIVER "\n";
     if (own.write(text) != text.size() || !own.flush())
         return QString();
     qputenv("ODBCSYSINI", QFile::encodeName(folder));

@@ -22,19 +22,22 @@ extern "C" SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCH
                                   SQLSMALLINT*, SQLUSMALLINT);
     // Already loaded as this module's dependency; its own entry point, not ours.
     void* sqlite = dlopen(TOVALUNE_SQLITE_ODBC_SONAME, RTLD_NOW | RTLD_NOLOAD);
-    const auto connect = sqlite ? reinterpret_cast<Connect>(dlsym(sqlite, "SQLDriverConnect"))
-                                : nullptr;
-    if (!connect)
+    const auto connect =
+        sqlite ? reinterpret_cast<Connect>(dlsym(sqlite, "SQLDriverConnect")) : nullptr;
+    if (!connect) {
+        if (sqlite)
+            dlclose(sqlite);
         return SQL_ERROR;
+    }
     // A length given may count the terminating nul (unixODBC's own
     // conversion of a wide text does).
     const char* text = reinterpret_cast<const char*>(in);
-    std::string connection = inLength == SQL_NTS ? std::string(text)
-                                                 : std::string(text, strnlen(text, size_t(inLength)));
+    std::string connection = inLength == SQL_NTS
+                                 ? std::string(text)
+                                 : std::string(text, strnlen(text, size_t(inLength)));
     connection += ";StepAPI=1";
-    const SQLRETURN result =
-        connect(dbc, window, reinterpret_cast<SQLCHAR*>(connection.data()), SQL_NTS, out, outMax,
-                outLength, completion);
+    const SQLRETURN result = connect(dbc, window, reinterpret_cast<SQLCHAR*>(connection.data()),
+                                     SQL_NTS, out, outMax, outLength, completion);
     dlclose(sqlite);
     return result;
 }
