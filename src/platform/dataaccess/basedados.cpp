@@ -22,7 +22,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_WIN
@@ -355,6 +357,8 @@ qint64 BaseDados::stream(const SqlText& sql, qsizetype batchRows,
         rs.Open();
         return rs;
     };
+    if (m_engine == QLatin1String("sqlserver") && m_monitor)
+        return fetchWatched(query, batchRows, batch, empty);
     const int n = record.count();
     Recordset rs = empty();
     qint64 rows = 0;
@@ -445,6 +449,196 @@ bool BaseDados::execute(QSqlQuery& query, const QString& text)
         throw cancelledError();
     }
     return ok;
+}
+
+namespace {
+
+// A result's rows fetched on a thread of their own, handed to the thread that
+// started it a batch at a time. The fetching thread waits for each count of
+// rows to be reported, so that the monitor hears of them as the plain loop
+// tells it, and for the batch before to be taken, so that at most one batch
+// waits.
+class WatchedFetch
+{
+public:
+    // What the fetching thread has for the other: a count of rows to report,
+    // else a batch, else the end.
+    struct News
+    {
+        std::optional<qint64> rows;
+        std::optional<Recordset> batch;
+        bool done = false;
+    };
+
+    WatchedFetch(QSqlQuery& query, qsizetype batchRows, const std::function<Recordset()>& empty)
+        : m_query(query), m_batchRows(batchRows), m_empty(empty),
+          m_statement(statementHandle(query)), m_fields(query.record().count()),
+          m_worker([this] { fetchRows(); })
+    {
+    }
+    ~WatchedFetch() { halt(); }
+
+    // Waits up to 50 ms for news; none is a chance to ask the monitor.
+    News wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(50),
+                           [&] { return m_ready || m_done || m_fetched > m_reported; });
+        News news;
+        if (m_fetched > m_reported) {
+            news.rows = m_fetched;
+        } else if (m_ready) {
+            news.batch = std::move(m_ready);
+            m_ready.reset();
+            m_changed.notify_all();
+        } else {
+            news.done = m_done;
+        }
+        return news;
+    }
+
+    void reported(qint64 rows)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_reported = rows;
+        m_changed.notify_all();
+    }
+
+    // Ends the fetching thread, and the statement if it is still running.
+    void halt()
+    {
+        if (!m_worker.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        if (m_statement)
+            SQLCancel(m_statement);
+        m_worker.join();
+        m_query.finish();
+    }
+
+    // After the end: the rows fetched; rethrows the fetching thread's failure.
+    qint64 finish()
+    {
+        m_worker.join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return m_fetched;
+    }
+
+private:
+    void fetchRows()
+    {
+        try {
+            Recordset rs = m_empty();
+            qint64 rows = 0;
+            while (m_query.next()) {
+                const qsizetype row = rs.appendRow();
+                for (int i = 0; i < m_fields; ++i)
+                    rs.setValueAt(row, i, m_query.value(i));
+                ++rows;
+                if (((rows - 1) & 255) == 0 && !publish(rows, true))
+                    return;
+                if (m_batchRows > 0 && rs.RecordCount() >= m_batchRows) {
+                    if (!handOver(rs, false))
+                        return;
+                    rs = m_empty();
+                }
+            }
+            publish(rows, false);
+            handOver(rs, true);
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+            m_done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    bool publish(qint64 rows, bool wait)
+    {
+        std::unique_lock lock(m_mutex);
+        m_fetched = rows;
+        m_changed.notify_all();
+        if (wait)
+            m_changed.wait(lock, [&] { return m_reported >= rows || m_stop; });
+        return !m_stop;
+    }
+
+    // The rows of a fetch that failed are not handed over.
+    bool handOver(Recordset& rs, bool last)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_ready || m_stop; });
+        if (!m_stop && (rs.RecordCount() > 0 || m_batchRows <= 0) &&
+            !m_query.lastError().isValid())
+            m_ready = std::move(rs);
+        m_done = last;
+        m_changed.notify_all();
+        return !m_stop;
+    }
+
+    QSqlQuery& m_query;
+    const qsizetype m_batchRows;
+    const std::function<Recordset()>& m_empty;
+    const SQLHANDLE m_statement;
+    const int m_fields;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<Recordset> m_ready;
+    qint64 m_fetched = 0;  // rows fetched, as last told
+    qint64 m_reported = 0; // rows the monitor has been told of
+    bool m_done = false;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    std::thread m_worker; // last: starts once the rest is in place
+};
+
+} // namespace
+
+// A fetch may wait on the server as long as an execution does (a driver may
+// return from the execution at once and leave the work to the first fetch):
+// the rows are fetched on a thread of their own while this one asks the
+// monitor and hands the batches over.
+qint64 BaseDados::fetchWatched(QSqlQuery& query, qsizetype batchRows,
+                               const std::function<bool(Recordset&)>& batch,
+                               const std::function<Recordset()>& empty)
+{
+    WatchedFetch fetch(query, batchRows, empty);
+    try {
+        for (;;) {
+            WatchedFetch::News news = fetch.wait();
+            if (news.rows) {
+                m_rowsRead = *news.rows;
+                if (!m_monitor->progress(*news.rows))
+                    throw cancelledError();
+                fetch.reported(*news.rows);
+            } else if (news.batch) {
+                news.batch->MoveFirst();
+                if (!batch(*news.batch)) {
+                    fetch.halt();
+                    return m_rowsRead;
+                }
+            } else if (news.done) {
+                break;
+            } else if (!m_monitor->progress(m_rowsRead)) {
+                throw cancelledError();
+            }
+        }
+    } catch (...) {
+        fetch.halt();
+        throw;
+    }
+    const qint64 fetched = fetch.finish();
+    if (query.lastError().isValid())
+        throwStatementError(fromSqlError(query.lastError(), false));
+    m_rowsRead = fetched;
+    if (!m_monitor->progress(fetched))
+        cancelFetch(query);
+    return fetched;
 }
 
 // Stops a statement between two rows. On ODBC the driver is told through the

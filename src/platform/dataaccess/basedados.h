@@ -101,6 +101,12 @@ private:
     // server has not answered yet is stopped by its cancel call (Cancelled).
     bool execute(QSqlQuery& query, const QString& text);
     void stopFetch(QSqlQuery& query);
+    // stream's fetch on ODBC with a monitor: on a thread of its own, the
+    // monitor asked meanwhile; a stop cancels the statement, and so does a
+    // batch answered false (without an error).
+    qint64 fetchWatched(QSqlQuery& query, qsizetype batchRows,
+                        const std::function<bool(Recordset&)>& batch,
+                        const std::function<Recordset()>& empty);
     [[noreturn]] void cancelFetch(QSqlQuery& query);
     void openSqlite(const QString& database);
     void openSqlServer(const QString& server, const QString& database, const QString& user,

@@ -3,7 +3,10 @@
 // closed, AppError Cancelled, and the connection usable afterwards. No SQL
 // Server is at hand, so the connection of the "sqlserver" engine goes through
 // the SQLite ODBC driver (Debian's libsqliteodbc) to a database file: the
-// same driver manager, statement handle and fetch loop.
+// same driver manager, statement handle and fetch loop. Every case runs twice:
+// with the driver as installed, which reads the whole result at execution,
+// and with its rows stepped out as they are fetched (where the engine's work
+// falls in the first fetch, as a server's may).
 
 #include "platform/dataaccess/apperror.h"
 #include "platform/dataaccess/basedados.h"
@@ -39,6 +42,29 @@ private:
     qint64 m_rows;
 };
 
+// Stops the statement from the monitor's first call 300 ms on, noting when.
+class StopAfter final : public QueryMonitor
+{
+public:
+    QElapsedTimer clock;
+    qint64 stoppedAt = -1;
+    bool progress(qint64) override
+    {
+        if (!clock.isValid())
+            clock.start();
+        if (clock.elapsed() < 300)
+            return true;
+        if (stoppedAt < 0)
+            stoppedAt = clock.elapsed();
+        return false;
+    }
+};
+
+// A first row at once, the next one seconds later.
+const SqlText SparseRows(QStringLiteral(
+    "with recursive n(i) as (select 0 union all select i + 1 from n where i < 2000000000) "
+    "select i from n where i % 50000000 = 0"));
+
 const SqlText ManyRows(QStringLiteral(
     "with recursive n(i) as (select 0 union all select i + 1 from n where i < 199999) "
     "select i, 'linha ' || i from n"));
@@ -51,6 +77,11 @@ class TestOdbcStop : public QObject
 
     QTemporaryDir m_dir;
     BaseDados m_bd;
+    QString m_driver;
+
+public:
+    // driver: the ODBC driver's name; empty: not at hand.
+    explicit TestOdbcStop(const QString& driver) : m_driver(driver) {}
 
 private slots:
     void initTestCase()
@@ -58,6 +89,9 @@ private slots:
         if (!SqliteOdbc::haveDriver())
             QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed.");
         QVERIFY(m_dir.isValid());
+        if (m_driver.isEmpty())
+            QSKIP("The streaming test driver is built on Linux only.");
+        qputenv("TOVALUNE_ODBC_DRIVER", m_driver.toUtf8());
         SqliteOdbc::connect(m_bd, m_dir.path());
         QCOMPARE(m_bd.engine(), QStringLiteral("sqlserver"));
     }
@@ -88,27 +122,25 @@ private slots:
     // A statement the server is still working on, no row sent yet, stops
     // within half a second of the monitor's answer: the monitor is asked
     // while it runs, and its cancel call reaches the driver.
+    // Also a statement whose next row the server is still working on, in a
+    // streamed and in a whole fetch: the monitor is asked while the fetch
+    // waits.
+    void stopDuringExecution_data()
+    {
+        QTest::addColumn<SqlText>("statement");
+        QTest::addColumn<qsizetype>("batchRows");
+        QTest::newRow("no row yet") << SqliteOdbc::SlowStatement << qsizetype(0);
+        QTest::newRow("waiting for a row") << SparseRows << qsizetype(0);
+        QTest::newRow("waiting for a row, streamed") << SparseRows << qsizetype(4096);
+    }
     void stopDuringExecution()
     {
-        class StopAfter final : public QueryMonitor
-        {
-        public:
-            QElapsedTimer clock;
-            qint64 stoppedAt = -1;
-            bool progress(qint64) override
-            {
-                if (!clock.isValid())
-                    clock.start();
-                if (clock.elapsed() < 300)
-                    return true;
-                if (stoppedAt < 0)
-                    stoppedAt = clock.elapsed();
-                return false;
-            }
-        } monitor;
+        QFETCH(SqlText, statement);
+        QFETCH(qsizetype, batchRows);
+        StopAfter monitor;
         m_bd.setQueryMonitor(&monitor);
         try {
-            m_bd.AbrirRecordset(SqliteOdbc::SlowStatement);
+            m_bd.stream(statement, batchRows, [](Recordset&) { return true; });
             QFAIL("the statement was not stopped");
         } catch (const AppError& e) {
             QCOMPARE(e.number(), int(AppError::Cancelled));
@@ -162,5 +194,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOdbcStop)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir configuration;
+    TestOdbcStop installed(QStringLiteral("SQLite3"));
+    TestOdbcStop streamed(SqliteOdbc::registerStreamingDriver(configuration.path()));
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int failed = QTest::qExec(&installed, argc, argv);
+    return failed + QTest::qExec(&streamed, argc, argv);
+}
 #include "test_odbcstop.moc"

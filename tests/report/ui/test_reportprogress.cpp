@@ -60,6 +60,7 @@ class TestReportProgress : public QObject
 
     QTemporaryDir m_dir;
     QString m_fixture;
+    QString m_streamingDriver;
     std::unique_ptr<BaseDados> m_bd;
     std::unique_ptr<frmIdadeSaldosFor> m_w;
 
@@ -91,6 +92,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_fixture = TestFixture::create(m_dir.path());
+        m_streamingDriver = SqliteOdbc::registerStreamingDriver(m_dir.path());
     }
 
     void init() { openWindow(m_fixture); }
@@ -198,11 +200,22 @@ private slots:
 
     // A value the query cannot read: the error report, and the window as it was.
     // A SQL Server statement the server is still working on, no row sent yet:
-    // the panel shows and Esc stops it within half a second.
+    // the panel shows and Esc stops it within half a second, whether the
+    // driver waits in the execution or in the first fetch.
+    void escStopsAStatementBeforeItsFirstRow_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::newRow("as installed") << QStringLiteral("SQLite3");
+        QTest::newRow("rows stepped out as fetched") << m_streamingDriver;
+    }
     void escStopsAStatementBeforeItsFirstRow()
     {
+        QFETCH(QString, driver);
         if (!SqliteOdbc::haveDriver())
             QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed.");
+        if (driver.isEmpty())
+            QSKIP("The streaming test driver is built on Linux only.");
+        qputenv("TOVALUNE_ODBC_DRIVER", driver.toUtf8());
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString before = QDir::currentPath();
