@@ -2,6 +2,7 @@
 
 #include "platform/grid/gridcontent.h"
 #include "platform/viewer/gridprintsettings.h"
+#include "platform/viewer/pagecanvas.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -78,6 +80,12 @@ public:
     QList<QRectF> matchRects(int page, const QString& text,
                              Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
 
+    // The font of each band, sized in twips, and its metrics.
+    QFont font(PageCanvas::Face face) const;
+    const QFontMetricsF& metrics(PageCanvas::Face face) const;
+
+    // Paints page on canvas.
+    void paintPage(PageCanvas& canvas, int page) const;
     // Paints page with the painter's coordinates in twips and the paper's corner at the origin.
     void paintPage(QPainter& painter, int page) const;
     // Paints page with the paper mapped onto paperRect (painter coordinates).
@@ -96,12 +104,15 @@ private:
     void fitColumns();
     void measureBands();
     void paginate();
-    void paintHeader(QPainter& painter) const;
-    void paintHeadings(QPainter& painter, const QRectF& headingRect) const;
-    void paintFooter(QPainter& painter, int page) const;
-    void paintRows(QPainter& painter, int page, double top) const;
-    void paintGroupHeader(QPainter& painter, double top, const QString& text) const;
-    void paintCell(QPainter& painter, const QRectF& cell, int column, const QString& text) const;
+    const Band& band(PageCanvas::Face face) const;
+    void paintText(PageCanvas& canvas, PageCanvas::Face face, const QRectF& rect,
+                   Qt::Alignment horizontal, const QString& text) const;
+    void paintHeader(PageCanvas& canvas) const;
+    void paintHeadings(PageCanvas& canvas, const QRectF& headingRect) const;
+    void paintFooter(PageCanvas& canvas, int page) const;
+    void paintRows(PageCanvas& canvas, int page, double top) const;
+    void paintGroupHeader(PageCanvas& canvas, double top, const QString& text) const;
+    void paintCell(PageCanvas& canvas, const QRectF& cell, int column, const QString& text) const;
     bool rowMatches(qsizetype row, const QString& text, Qt::CaseSensitivity cs) const;
 
     const GridContent& m_content;
@@ -121,7 +132,7 @@ private:
     Band m_cell;
     Band m_heading;
     Band m_group;
-    std::shared_ptr<const QFontMetricsF> m_cellMetrics;
+    std::shared_ptr<const std::array<QFontMetricsF, PageCanvas::FaceCount>> m_metrics;
     double m_headingHeight = 0;
     double m_dataRowHeight = 0;
     double m_groupRowHeight = 0;
