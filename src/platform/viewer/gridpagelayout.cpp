@@ -34,6 +34,9 @@ QFont twipsFont(const QFont& font, double scale)
     QFont result = font;
     result.setPixelSize(std::max(1, int(std::lround(pointSize(font) * TwipsPerPoint * scale))));
     result.setHintingPreference(QFont::PreferNoHinting);
+    // Without kerning a text's advance is the sum of its characters', the
+    // same wherever the page is painted.
+    result.setKerning(false);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/viewer/gridpdf.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/viewer/directpdf.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -43,10 +44,15 @@ void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fro
     painter.end();
 }
 
-PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path)
+PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path, Engine engine)
     : m_layout(layout), m_file(path)
 {
     m_file.open();
+    if (engine == Engine::Direct &&
+        qEnvironmentVariable(EngineVariable).compare(u"painted", Qt::CaseInsensitive) != 0)
+        m_direct = DirectPdfWriter::create(layout, m_file);
+    if (m_direct)
+        return;
     m_writer.emplace(&m_file);
     m_writer->setPageLayout(layout.settings().pageLayout());
     m_writer->setCreator(QStringLiteral("Tovalune"));
@@ -59,8 +65,14 @@ PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path)
     m_paper = paperOnDevice(*m_writer);
 }
 
+PdfPageWriter::~PdfPageWriter() = default;
+
 void PdfPageWriter::paintPage(int page)
 {
+    if (m_direct) {
+        m_direct->writePage(page);
+        return;
+    }
     if (m_painted)
         m_writer->newPage();
     m_layout.paintPage(m_painter, page, m_paper);
@@ -69,6 +81,12 @@ void PdfPageWriter::paintPage(int page)
 
 void PdfPageWriter::commit()
 {
+    if (m_direct) {
+        m_direct->finish();
+        m_direct.reset();
+        m_file.commit();
+        return;
+    }
     const bool painted = m_painter.end();
     m_writer.reset();
     if (!painted && !m_file.failed())

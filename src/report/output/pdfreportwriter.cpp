@@ -214,7 +214,7 @@ std::optional<Ageing::ReportTotals> write(const ReportJob& job, const GridPrintS
     rows.counted();
 
     const GridPageLayout layout(rows, settings);
-    PdfPageWriter writer(layout, path);
+    PdfPageWriter writer(layout, path, PdfPageWriter::Engine::Direct);
     int page = 0;
     auto writeReadyPages = [&] {
         while (page < layout.pageCount() && layout.endRow(page) <= rows.rowsTaken()) {
