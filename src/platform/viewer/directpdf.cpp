@@ -582,12 +582,16 @@ std::unique_ptr<DirectPdfWriter> DirectPdfWriter::create(const GridPageLayout& l
         QString latin1(256, QChar(0));
         for (int c = 0; c < 256; ++c)
             latin1[c] = QChar(c);
-        const QList<quint32> ids = raw.glyphIndexesForString(latin1);
-        for (int c = 0; c < 256 && c < ids.size(); ++c) {
-            const quint32 id = ids[c] < quint32(embedded.file.glyphCount()) ? ids[c] : 0;
-            face.latin1[size_t(c)] = {quint16(id), embedded.file.advance(quint16(id)) *
-                                                       face.twipsPerUnit};
-        }
+        QList<quint32> ids = raw.glyphIndexesForString(latin1);
+        ids.resize(256);
+        for (quint32& id : ids)
+            if (id >= quint32(embedded.file.glyphCount()))
+                id = 0;
+        // The advances the layout's metrics add up, in the font engine's own rounding.
+        const QList<QPointF> advances =
+            raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+        for (int c = 0; c < 256 && c < advances.size(); ++c)
+            face.latin1[size_t(c)] = {quint16(ids[c]), advances[c].x()};
     }
     for (int i = 0; i < 4; ++i)
         d->newObject(); // catalog, pages, resources, information

@@ -12,11 +12,13 @@ namespace {
 // the corner of its paint rectangle, which on a printer may sit inside margins.
 QRectF paperOnDevice(const QPagedPaintDevice& device)
 {
+    // In millimetres: the rectangles in points are rounded to whole points,
+    // which would stretch the page by up to half a point.
     const QPageLayout pageLayout = device.pageLayout();
-    const QRectF full = pageLayout.fullRect(QPageLayout::Point);
-    const QRectF paint = pageLayout.paintRect(QPageLayout::Point);
-    const double sx = device.logicalDpiX() / 72.0;
-    const double sy = device.logicalDpiY() / 72.0;
+    const QRectF full = pageLayout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = pageLayout.paintRect(QPageLayout::Millimeter);
+    const double sx = device.logicalDpiX() / 25.4;
+    const double sy = device.logicalDpiY() / 25.4;
     return QRectF(-(paint.left() - full.left()) * sx, -(paint.top() - full.top()) * sy,
                   full.width() * sx, full.height() * sy);
 }
