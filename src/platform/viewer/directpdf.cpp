@@ -10,7 +10,9 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <bitset>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -107,13 +109,14 @@ QByteArray deflate(const QByteArray& data)
     return compressed;
 }
 
-// Deflates the pages in worker threads, handing them back in the order given.
-class PageDeflater
+// Makes the pages in worker threads, handing them back in the order given.
+class PageQueue
 {
 public:
+    using Make = std::function<QByteArray()>;
     using Done = std::function<void(const QByteArray&)>;
 
-    PageDeflater(int workers, Done done) : m_done(std::move(done))
+    PageQueue(int workers, Done done) : m_done(std::move(done))
     {
         if (workers <= 1)
             return;
@@ -123,22 +126,22 @@ public:
         }
     }
 
-    ~PageDeflater() { stop(); }
+    ~PageQueue() { stop(); }
 
-    void add(QByteArray content)
+    void add(Make make)
     {
         if (m_threads.empty()) {
-            m_done(deflate(content));
+            m_done(make());
             return;
         }
-        auto job = std::make_shared<Job>();
-        job->data = std::move(content);
+        auto job = std::make_unique<Job>();
+        job->make = std::move(make);
         {
             std::unique_lock lock(m_mutex);
-            m_todo.push_back(job);
-            m_order.push_back(job);
+            m_todo.push_back(job.get());
         }
-        m_changed.notify_all();
+        m_order.push_back(std::move(job));
+        m_work.notify_one();
         while (m_order.size() > m_threads.size() * PagesAheadPerWorker)
             handOverFirst();
     }
@@ -153,41 +156,44 @@ public:
 private:
     struct Job
     {
-        QByteArray data;
+        Make make;
+        QByteArray page;
         bool done = false;
     };
 
     void handOverFirst()
     {
-        std::shared_ptr<Job> first;
+        const std::unique_ptr<Job> first = std::move(m_order.front());
+        m_order.pop_front();
         {
             std::unique_lock lock(m_mutex);
-            first = m_order.front();
-            m_changed.wait(lock, [&] { return first->done; });
-            m_order.pop_front();
+            m_finished.wait(lock, [&] { return first->done; });
         }
-        m_done(first->data);
+        m_done(first->page);
     }
 
     void work()
     {
         for (;;) {
-            std::shared_ptr<Job> job;
+            // The main thread holds the job until it is done, and frees what
+            // it allocated itself: a worker freeing the rows' strings would
+            // contend for the allocator's lock with the thread making them.
+            Job* job = nullptr;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_stop || !m_todo.empty(); });
+                m_work.wait(lock, [&] { return m_stop || !m_todo.empty(); });
                 if (m_todo.empty())
                     return;
                 job = m_todo.front();
                 m_todo.pop_front();
             }
-            QByteArray compressed = deflate(job->data);
+            QByteArray page = job->make();
             {
                 std::unique_lock lock(m_mutex);
-                job->data = std::move(compressed);
+                job->page = std::move(page);
                 job->done = true;
             }
-            m_changed.notify_all();
+            m_finished.notify_one();
         }
     }
 
@@ -198,7 +204,7 @@ private:
             m_stop = true;
             m_todo.clear();
         }
-        m_changed.notify_all();
+        m_work.notify_all();
         for (const auto& thread : m_threads)
             thread->wait();
         m_threads.clear();
@@ -207,9 +213,10 @@ private:
     Done m_done;
     std::vector<std::unique_ptr<QThread>> m_threads;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::shared_ptr<Job>> m_todo;
-    std::deque<std::shared_ptr<Job>> m_order;
+    std::condition_variable m_work;     // a page to make, or the end
+    std::condition_variable m_finished; // a page made
+    std::deque<Job*> m_todo;
+    std::deque<std::unique_ptr<Job>> m_order; // the main thread's alone
     bool m_stop = false;
 };
 
@@ -254,7 +261,11 @@ struct DirectPdfWriter::Private
     std::vector<qint64> offsets{0}; // by object number
     std::vector<int> pageObjects;
     QByteArray pageStart;
-    std::unique_ptr<PageDeflater> deflater;
+    std::unique_ptr<PageQueue> queue;
+    // The layout's fonts and metrics, and what follows, are used by one
+    // page's thread at a time: QFont and QRawFont are not thread-safe.
+    std::mutex fontMutex;
+    QHash<QString, QString> elided[PageCanvas::FaceCount]; // by width and text
 
     static constexpr int CatalogObject = 1;
     static constexpr int PagesObject = 2;
@@ -334,11 +345,31 @@ namespace {
 class ContentCanvas final : public PageCanvas
 {
 public:
-    ContentCanvas(DirectPdfWriter::Private& d, double paperHeight) : m_d(d)
+    explicit ContentCanvas(DirectPdfWriter::Private& d) : m_d(d)
     {
-        Q_UNUSED(paperHeight);
         m_graphics.reserve(64 * 1024);
         m_text.reserve(512 * 1024);
+    }
+
+    // Marks the Latin-1 glyphs the page used in their fonts.
+    void noteGlyphsUsed()
+    {
+        std::unique_lock lock(m_d.fontMutex);
+        for (int f = 0; f < PageCanvas::FaceCount; ++f) {
+            if (m_latin1Used[size_t(f)].none())
+                continue;
+            const FaceFont& face = m_d.faces[size_t(f)];
+            EmbeddedFont& font = m_d.fonts[size_t(face.font)];
+            for (int c = 0; c < 256; ++c) {
+                if (!m_latin1Used[size_t(f)][size_t(c)])
+                    continue;
+                const quint16 id = face.latin1[size_t(c)].id;
+                if (!font.used[id]) {
+                    font.used[id] = true;
+                    font.text[id] = char32_t(c);
+                }
+            }
+        }
     }
 
     QByteArray content()
@@ -434,33 +465,45 @@ public:
         for (qsizetype i = 0, size = text.size(); i < size; ++i) {
             const char16_t c = chars[i].unicode();
             if (c >= 256)
-                return m_d.layout.metrics(face).horizontalAdvance(text);
+                return exactAdvance(face, text);
             width += m_d.faces[size_t(f)].latin1[c].advance;
         }
         // Near the room, where cutting or narrowing is decided, the measure
-        // the preview uses, with its kerning.
+        // the preview uses, ligatures and all.
         if (width > room * 0.97)
-            return m_d.layout.metrics(face).horizontalAdvance(text);
+            return exactAdvance(face, text);
         return width;
     }
 
     QString elidedText(Face face, const QString& text, double width) override
     {
-        return m_d.layout.metrics(face).elidedText(text, Qt::ElideRight, width);
+        // The headings are the same on every page: each is cut once.
+        const QString key = QString::number(width, 'g', 17) + QLatin1Char('\n') + text;
+        std::unique_lock lock(m_d.fontMutex);
+        QHash<QString, QString>& known = m_d.elided[int(face)];
+        const auto found = known.constFind(key);
+        if (found != known.cend())
+            return *found;
+        const QString shown = m_d.layout.metrics(face).elidedText(text, Qt::ElideRight, width);
+        if (known.size() < 4096)
+            known.insert(key, shown);
+        return shown;
     }
 
 private:
+    double exactAdvance(Face face, const QString& text)
+    {
+        std::unique_lock lock(m_d.fontMutex);
+        return m_d.layout.metrics(face).horizontalAdvance(text);
+    }
+
     Glyph glyphOf(int face, char32_t c)
     {
         if (c < 256) {
-            const Glyph& g = m_d.faces[size_t(face)].latin1[c];
-            EmbeddedFont& font = m_d.fonts[size_t(m_d.faces[size_t(face)].font)];
-            if (!font.used[g.id]) {
-                font.used[g.id] = true;
-                font.text[g.id] = c;
-            }
-            return g;
+            m_latin1Used[size_t(face)].set(c);
+            return m_d.faces[size_t(face)].latin1[c];
         }
+        std::unique_lock lock(m_d.fontMutex);
         return m_d.glyph(face, c);
     }
 
@@ -515,6 +558,7 @@ private:
     }
 
     DirectPdfWriter::Private& m_d;
+    std::array<std::bitset<256>, PageCanvas::FaceCount> m_latin1Used;
     QByteArray m_graphics;
     QByteArray m_text;
     QColor m_fill = Qt::black;
@@ -610,9 +654,10 @@ std::unique_ptr<DirectPdfWriter> DirectPdfWriter::create(const GridPageLayout& l
     auto writer = std::unique_ptr<DirectPdfWriter>(new DirectPdfWriter(std::move(d)));
     Private& p = *writer->d;
     p.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-    p.deflater = std::make_unique<PageDeflater>(
+    p.queue = std::make_unique<PageQueue>(
         workers > 0 ? workers : defaultWorkers(),
         [&p](const QByteArray& compressed) { p.writePageContent(compressed); });
+
     return writer;
 }
 
@@ -622,9 +667,13 @@ DirectPdfWriter::~DirectPdfWriter() = default;
 
 void DirectPdfWriter::writePage(int page)
 {
-    ContentCanvas canvas(*d, d->layout.paperSize().height());
-    d->layout.paintPage(canvas, page);
-    d->deflater->add(canvas.content());
+    Private& p = *d;
+    p.queue->add([&p, page, rows = p.layout.pageRows(page)] {
+        ContentCanvas canvas(p);
+        p.layout.paintPage(canvas, page, rows);
+        canvas.noteGlyphsUsed();
+        return deflate(canvas.content());
+    });
 }
 
 void DirectPdfWriter::Private::writePageContent(const QByteArray& compressed)
@@ -745,7 +794,7 @@ void DirectPdfWriter::Private::writeFont(const EmbeddedFont& font)
 void DirectPdfWriter::finish()
 {
     Private& p = *d;
-    p.deflater->drain();
+    p.queue->drain();
     for (const EmbeddedFont& font : p.fonts)
         p.writeFont(font);
 

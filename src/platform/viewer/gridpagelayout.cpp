@@ -458,14 +458,42 @@ const QFontMetricsF& GridPageLayout::metrics(PageCanvas::Face face) const
     return (*m_metrics)[size_t(face)];
 }
 
+GridPageLayout::PageRows GridPageLayout::pageRows(int page) const
+{
+    PageRows rows;
+    rows.continuedGroup = continuedGroupText(page);
+    const qsizetype first = firstRow(page), end = endRow(page);
+    rows.rows.reserve(size_t(end - first));
+    rows.isHeader.reserve(size_t(end - first));
+    for (qsizetype row = first; row < end; ++row) {
+        const bool header = m_content.isGroupHeader(row);
+        rows.isHeader.push_back(header);
+        QStringList texts;
+        if (header) {
+            texts.append(m_content.groupHeaderText(row));
+        } else {
+            texts.reserve(m_columns.size());
+            for (int column = 0; column < m_columns.size(); ++column)
+                texts.append(m_content.displayText(row, column));
+        }
+        rows.rows.push_back(std::move(texts));
+    }
+    return rows;
+}
+
 void GridPageLayout::paintPage(PageCanvas& canvas, int page) const
+{
+    paintPage(canvas, page, pageRows(page));
+}
+
+void GridPageLayout::paintPage(PageCanvas& canvas, int page, const PageRows& rows) const
 {
     paintHeader(canvas);
     if (!m_columns.isEmpty()) {
         const QRectF table = tableArea();
         const QRectF headingRect(table.left(), table.top(), m_tableWidth, m_headingHeight);
         paintHeadings(canvas, headingRect);
-        paintRows(canvas, page, headingRect.bottom());
+        paintRows(canvas, rows, headingRect.bottom());
     }
     if (!m_settings.footerText.isEmpty())
         paintFooter(canvas, page);
@@ -540,7 +568,7 @@ void GridPageLayout::paintFooter(PageCanvas& canvas, int page) const
               m_settings.footerStyle.alignment & Qt::AlignHorizontal_Mask, footerText(page));
 }
 
-void GridPageLayout::paintRows(PageCanvas& canvas, int page, double top) const
+void GridPageLayout::paintRows(PageCanvas& canvas, const PageRows& rows, double top) const
 {
     const double left = m_settings.margins.left();
     const double right = left + m_tableWidth;
@@ -565,17 +593,18 @@ void GridPageLayout::paintRows(PageCanvas& canvas, int page, double top) const
         runTop = y;
         canvas.drawLine(QPointF(left, y), QPointF(right, y), gridColor, gridWidth);
     };
-    if (continuedGroup(page) >= 0)
-        groupHeader(continuedGroupText(page));
-    for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
-        if (m_content.isGroupHeader(row)) {
-            groupHeader(m_content.groupHeaderText(row));
+    if (!rows.continuedGroup.isEmpty())
+        groupHeader(rows.continuedGroup);
+    for (size_t row = 0; row < rows.rows.size(); ++row) {
+        const QStringList& texts = rows.rows[row];
+        if (rows.isHeader[row]) {
+            groupHeader(texts.value(0));
             continue;
         }
         double x = left;
         for (int column = 0; column < m_columns.size(); ++column) {
             paintCell(canvas, QRectF(x, y, m_columnWidths[column], m_dataRowHeight), column,
-                      m_content.displayText(row, column));
+                      texts.value(column));
             x += m_columnWidths[column];
         }
         y += m_dataRowHeight;

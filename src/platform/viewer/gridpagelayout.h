@@ -84,8 +84,24 @@ public:
     QFont font(PageCanvas::Face face) const;
     const QFontMetricsF& metrics(PageCanvas::Face face) const;
 
+    // The texts of a page's rows, copied from the content: a page is painted
+    // from them in any thread, while the content goes on changing.
+    struct PageRows
+    {
+        QString continuedGroup; // continuedGroupText(page)
+        // Per display row of the page: its cells' texts, or a group header's
+        // text alone with isHeader set.
+        std::vector<QStringList> rows;
+        std::vector<bool> isHeader;
+    };
+    PageRows pageRows(int page) const;
+
     // Paints page on canvas.
     void paintPage(PageCanvas& canvas, int page) const;
+    // The same from the page's rows. Reads nothing of the content, and
+    // nothing else that changes: pages may be painted in several threads at
+    // once, each on a canvas of its own that uses no QFont of the layout.
+    void paintPage(PageCanvas& canvas, int page, const PageRows& rows) const;
     // Paints page with the painter's coordinates in twips and the paper's corner at the origin.
     void paintPage(QPainter& painter, int page) const;
     // Paints page with the paper mapped onto paperRect (painter coordinates).
@@ -110,7 +126,7 @@ private:
     void paintHeader(PageCanvas& canvas) const;
     void paintHeadings(PageCanvas& canvas, const QRectF& headingRect) const;
     void paintFooter(PageCanvas& canvas, int page) const;
-    void paintRows(PageCanvas& canvas, int page, double top) const;
+    void paintRows(PageCanvas& canvas, const PageRows& rows, double top) const;
     void paintGroupHeader(PageCanvas& canvas, double top, const QString& text) const;
     void paintCell(PageCanvas& canvas, const QRectF& cell, int column, const QString& text) const;
     bool rowMatches(qsizetype row, const QString& text, Qt::CaseSensitivity cs) const;

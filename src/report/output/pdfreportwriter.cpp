@@ -137,7 +137,8 @@ public:
     {
         const QVariant v = value(displayRow, visibleColumn);
         const GridColumn& column = m_columns[visibleColumn];
-        return v.isNull() ? QString() : GridFormat::formatValue(v, column.type, column.format);
+        return v.isNull() ? QString()
+                          : GridFormat::formatValue(v, column.type, column.format, m_locale);
     }
     QStringList widestTexts(int visibleColumn) const override
     {
@@ -168,6 +169,7 @@ private:
     }
 
     QList<GridColumn> m_columns;
+    const QLocale m_locale; // the default one, made once rather than for every cell
     std::vector<int> m_fieldOfColumn;
     int m_groupField = -1;
     std::vector<std::optional<Currency>> m_largest;
