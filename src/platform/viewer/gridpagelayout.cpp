@@ -1,5 +1,7 @@
 #include "platform/viewer/gridpagelayout.h"
 
+#include "platform/grid/gridformat.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
@@ -462,23 +464,40 @@ GridPageLayout::PageRows GridPageLayout::pageRows(int page) const
 {
     PageRows rows;
     rows.continuedGroup = continuedGroupText(page);
+    const bool values = m_content.displaysFormattedValues();
     const qsizetype first = firstRow(page), end = endRow(page);
-    rows.rows.reserve(size_t(end - first));
-    rows.isHeader.reserve(size_t(end - first));
+    const size_t count = size_t(end - first);
+    rows.texts.resize(count);
+    rows.isHeader.reserve(count);
+    if (values)
+        rows.values.resize(count);
     for (qsizetype row = first; row < end; ++row) {
+        const size_t at = size_t(row - first);
         const bool header = m_content.isGroupHeader(row);
         rows.isHeader.push_back(header);
-        QStringList texts;
         if (header) {
-            texts.append(m_content.groupHeaderText(row));
-        } else {
-            texts.reserve(m_columns.size());
+            rows.texts[at].append(m_content.groupHeaderText(row));
+        } else if (values) {
+            rows.values[at].reserve(size_t(m_columns.size()));
             for (int column = 0; column < m_columns.size(); ++column)
-                texts.append(m_content.displayText(row, column));
+                rows.values[at].push_back(m_content.value(row, column));
+        } else {
+            rows.texts[at].reserve(m_columns.size());
+            for (int column = 0; column < m_columns.size(); ++column)
+                rows.texts[at].append(m_content.displayText(row, column));
         }
-        rows.rows.push_back(std::move(texts));
     }
     return rows;
+}
+
+QString GridPageLayout::cellText(const PageRows& rows, size_t row, int column) const
+{
+    if (rows.values.empty())
+        return rows.texts[row].value(column);
+    const QVariant& value = rows.values[row][size_t(column)];
+    const GridColumn& c = m_columns[column];
+    return value.isNull() ? QString()
+                          : GridFormat::formatValue(value, c.type, c.format, rows.locale);
 }
 
 void GridPageLayout::paintPage(PageCanvas& canvas, int page) const
@@ -595,16 +614,15 @@ void GridPageLayout::paintRows(PageCanvas& canvas, const PageRows& rows, double 
     };
     if (!rows.continuedGroup.isEmpty())
         groupHeader(rows.continuedGroup);
-    for (size_t row = 0; row < rows.rows.size(); ++row) {
-        const QStringList& texts = rows.rows[row];
+    for (size_t row = 0; row < rows.isHeader.size(); ++row) {
         if (rows.isHeader[row]) {
-            groupHeader(texts.value(0));
+            groupHeader(rows.texts[row].value(0));
             continue;
         }
         double x = left;
         for (int column = 0; column < m_columns.size(); ++column) {
             paintCell(canvas, QRectF(x, y, m_columnWidths[column], m_dataRowHeight), column,
-                      texts.value(column));
+                      cellText(rows, row, column));
             x += m_columnWidths[column];
         }
         y += m_dataRowHeight;

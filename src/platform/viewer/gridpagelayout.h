@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLocale>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -89,10 +90,13 @@ public:
     struct PageRows
     {
         QString continuedGroup; // continuedGroupText(page)
-        // Per display row of the page: its cells' texts, or a group header's
-        // text alone with isHeader set.
-        std::vector<QStringList> rows;
+        // Per display row of the page: its cells' texts (or, when the
+        // content displaysFormattedValues, their values), or a group
+        // header's text alone with isHeader set.
+        std::vector<QStringList> texts;
+        std::vector<std::vector<QVariant>> values;
         std::vector<bool> isHeader;
+        QLocale locale;
     };
     PageRows pageRows(int page) const;
 
@@ -128,6 +132,7 @@ private:
     void paintFooter(PageCanvas& canvas, int page) const;
     void paintRows(PageCanvas& canvas, const PageRows& rows, double top) const;
     void paintGroupHeader(PageCanvas& canvas, double top, const QString& text) const;
+    QString cellText(const PageRows& rows, size_t row, int column) const;
     void paintCell(PageCanvas& canvas, const QRectF& cell, int column, const QString& text) const;
     bool rowMatches(qsizetype row, const QString& text, Qt::CaseSensitivity cs) const;
 

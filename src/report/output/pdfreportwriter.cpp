@@ -140,6 +140,7 @@ public:
         return v.isNull() ? QString()
                           : GridFormat::formatValue(v, column.type, column.format, m_locale);
     }
+    bool displaysFormattedValues() const override { return true; }
     QStringList widestTexts(int visibleColumn) const override
     {
         const GridColumn& column = m_columns[visibleColumn];
