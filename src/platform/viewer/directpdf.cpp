@@ -377,7 +377,7 @@ public:
         QByteArray page = m_d.pageStart;
         page.append(m_graphics);
         if (!m_text.isEmpty())
-            page.append("BT\n").append(m_text).append("ET\n");
+            page.append("0 g\nBT\n").append(m_text).append("ET\n"); // black text
         page.append("Q\n");
         return page;
     }
