@@ -593,12 +593,14 @@ std::unique_ptr<DirectPdfWriter> DirectPdfWriter::create(const GridPageLayout& l
         QRawFont raw = QRawFont::fromFont(font);
         if (!raw.isValid())
             return nullptr;
-        // Faces in the same font file share one embedded font.
+        // Faces in the same font at the same size share one embedded font,
+        // whose widths are the advances the layout measured at that size.
         int index = -1;
         for (size_t i = 0; i < d->fonts.size(); ++i) {
             const QRawFont& other = d->fonts[i].raw;
             if (other.familyName() == raw.familyName() && other.styleName() == raw.styleName() &&
-                other.weight() == raw.weight() && other.style() == raw.style())
+                other.weight() == raw.weight() && other.style() == raw.style() &&
+                other.pixelSize() == raw.pixelSize())
                 index = int(i);
         }
         if (index < 0) {
@@ -725,12 +727,17 @@ void DirectPdfWriter::Private::writeFont(const EmbeddedFont& font)
            " /FontDescriptor ";
     appendInt(dict, descriptor);
     dict.append(" 0 R /CIDToGIDMap /Identity /W [");
-    for (size_t g = 0; g < font.used.size(); ++g) {
-        if (!font.used[g])
-            continue;
-        appendInt(dict, qint64(g));
+    QList<quint32> used;
+    for (size_t g = 0; g < font.used.size(); ++g)
+        if (font.used[g])
+            used.append(quint32(g));
+    // Rounded as the font engine rounds them at the faces' size, so that the
+    // glyphs fall where the painted page puts them.
+    const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(used, QRawFont::UseDesignMetrics);
+    for (qsizetype i = 0; i < used.size() && i < advances.size(); ++i) {
+        appendInt(dict, used[i]);
         dict.append(" [");
-        appendReal(dict, font.file.advance(quint16(g)) * perMille);
+        appendReal(dict, advances[i].x() * 1000 / font.raw.pixelSize());
         dict.append("] ");
     }
     dict.append("] >>\nendobj\n");

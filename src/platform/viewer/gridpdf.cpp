@@ -96,9 +96,9 @@ void PdfPageWriter::commit()
     m_file.commit();
 }
 
-void writePdf(const GridPageLayout& layout, const QString& path)
+void writePdf(const GridPageLayout& layout, const QString& path, PdfPageWriter::Engine engine)
 {
-    PdfPageWriter writer(layout, path);
+    PdfPageWriter writer(layout, path, engine);
     for (int page = 0; page < layout.pageCount(); ++page)
         writer.paintPage(page);
     writer.commit();

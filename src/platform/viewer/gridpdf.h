@@ -55,7 +55,8 @@ private:
 // Writes every page of the layout to a PDF file. The file is replaced only when
 // the whole document has been written, so a failed write keeps an older file.
 // Throws AppError on failure.
-void writePdf(const GridPageLayout& layout, const QString& path);
+void writePdf(const GridPageLayout& layout, const QString& path,
+              PdfPageWriter::Engine engine = PdfPageWriter::Engine::Painted);
 
 // The same for a grid: lays its pages out with settings and writes them.
 void writeGridPdf(const GridContent& content, const GridPrintSettings& settings,
