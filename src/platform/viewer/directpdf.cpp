@@ -665,7 +665,12 @@ std::unique_ptr<DirectPdfWriter> DirectPdfWriter::create(const GridPageLayout& l
 
 DirectPdfWriter::DirectPdfWriter(std::unique_ptr<Private> p) : d(std::move(p)) {}
 
-DirectPdfWriter::~DirectPdfWriter() = default;
+DirectPdfWriter::~DirectPdfWriter()
+{
+    // The threads first: their pages use the rest.
+    if (d)
+        d->queue.reset();
+}
 
 void DirectPdfWriter::writePage(int page)
 {

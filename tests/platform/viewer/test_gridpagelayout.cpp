@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,6 +72,7 @@ private slots:
     void pdfWriteFailureIsReported();
     void directPdfReadsAsThePaintedOne_data();
     void directPdfReadsAsThePaintedOne();
+    void fontWithoutTrueTypeOutlinesIsPainted();
 
 private:
     static GridPrintSettings settings(bool summary) { return ViewerTest::settings(summary); }
@@ -505,6 +507,39 @@ void TestGridPageLayout::directPdfReadsAsThePaintedOne()
         QVERIFY2(pages.first().contains(AwkwardCells::Name), qPrintable(pages.first()));
         QVERIFY2(pages.first().contains(AwkwardCells::Amount), qPrintable(pages.first()));
     }
+}
+
+// A CFF or Type 1 font cannot be cut down by glyph ids: its pages are painted.
+void TestGridPageLayout::fontWithoutTrueTypeOutlinesIsPainted()
+{
+    QString family;
+    for (const char* candidate : {"C059", "URW Gothic", "Nimbus Sans"}) {
+        const QRawFont raw = QRawFont::fromFont(QFont(QString::fromLatin1(candidate)));
+        if (raw.isValid() && raw.familyName() == QLatin1String(candidate) &&
+            raw.fontTable("glyf").isEmpty()) {
+            family = raw.familyName();
+            break;
+        }
+    }
+    if (family.isEmpty())
+        QSKIP("no font without TrueType outlines here");
+    GridPrintSettings s = settings(true);
+    for (QFont* font : {&s.cellFont, &s.headingFont, &s.groupHeaderFont, &s.headerStyle.font,
+                        &s.footerStyle.font})
+        font->setFamily(family);
+    const SampleGridContent content = SampleGridContent::summary(40);
+    const GridPageLayout layout(content, s);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cff.pdf"));
+    {
+        PdfPageWriter writer(layout, path, PdfPageWriter::Engine::Direct);
+        QVERIFY(!writer.isDirect());
+        for (int page = 0; page < layout.pageCount(); ++page)
+            writer.paintPage(page);
+        writer.commit();
+    }
+    SKIP_PDF_READBACK_ON_WINDOWS();
+    QCOMPARE(pdfPages(path).size(), layout.pageCount());
 }
 
 QTEST_MAIN(TestGridPageLayout)
