@@ -512,6 +512,10 @@ void TestGridPageLayout::directPdfReadsAsThePaintedOne()
 // A CFF or Type 1 font cannot be cut down by glyph ids: its pages are painted.
 void TestGridPageLayout::fontWithoutTrueTypeOutlinesIsPainted()
 {
+#ifdef Q_OS_WIN
+    QSKIP("looks for URW's fonts as fontconfig names them (and probing them under Wine's "
+          "offscreen fonts crashes in Qt)");
+#endif
     QString family;
     for (const char* candidate : {"C059", "URW Gothic", "Nimbus Sans"}) {
         const QRawFont raw = QRawFont::fromFont(QFont(QString::fromLatin1(candidate)));
