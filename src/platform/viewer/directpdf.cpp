@@ -707,8 +707,10 @@ void DirectPdfWriter::Private::writeFont(const EmbeddedFont& font)
     // A subset's name starts with a tag of six capitals of its own.
     QByteArray tag(6, 'A');
     {
-        quint32 h = quint32(qHash(font.baseName)) ^ quint32(std::count(font.used.begin(),
-                                                                       font.used.end(), true));
+        // Unlike the other subsets' of the document: the resource's name
+        // tells apart the same font embedded at two sizes.
+        quint32 h = quint32(qHash(font.baseName + font.resource)) ^
+                    quint32(std::count(font.used.begin(), font.used.end(), true));
         for (char& c : tag) {
             c = char('A' + h % 26);
             h /= 26;
