@@ -21,8 +21,9 @@ namespace {
 // Content streams are written in hundredths of a twip, so that every
 // coordinate is an integer and relative moves add up exactly.
 constexpr double UnitsPerTwip = 100;
-// Deflate level of the content streams: level 1 makes files about a tenth
-// larger than 6, in less than half the time.
+// Deflate level of the content streams. Measured on a detail of 8,339
+// pages, one thread: level 1 37.0 MB in 3.0 s, 3 34.7 MB in 3.1 s, 6 30.9 MB
+// in 4.0 s, 9 30.2 MB in 5.2 s (painted through Qt: 79 MB).
 constexpr int DeflateLevel = 1;
 // Pages built ahead of the one being written, per worker.
 constexpr int PagesAheadPerWorker = 3;
