@@ -12,8 +12,10 @@
 #include <condition_variable>
 #include <bitset>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -106,6 +108,8 @@ QByteArray deflate(const QByteArray& data)
 {
     // qCompress's own first four bytes hold the length; what follows is a zlib stream.
     QByteArray compressed = qCompress(data, DeflateLevel);
+    if (compressed.size() < 4)
+        throw std::bad_alloc(); // zlib fails for want of memory alone
     compressed.remove(0, 4);
     return compressed;
 }
@@ -159,6 +163,7 @@ private:
     {
         Make make;
         QByteArray page;
+        std::exception_ptr error;
         bool done = false;
     };
 
@@ -170,6 +175,8 @@ private:
             std::unique_lock lock(m_mutex);
             m_finished.wait(lock, [&] { return first->done; });
         }
+        if (first->error)
+            std::rethrow_exception(first->error);
         m_done(first->page);
     }
 
@@ -188,10 +195,17 @@ private:
                 job = m_todo.front();
                 m_todo.pop_front();
             }
-            QByteArray page = job->make();
+            QByteArray page;
+            std::exception_ptr error;
+            try {
+                page = job->make();
+            } catch (...) {
+                error = std::current_exception(); // thrown again in the main thread
+            }
             {
                 std::unique_lock lock(m_mutex);
                 job->page = std::move(page);
+                job->error = error;
                 job->done = true;
             }
             m_finished.notify_one();
