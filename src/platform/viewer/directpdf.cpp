@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <condition_variable>
-#include <bitset>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -258,7 +258,6 @@ struct FaceFont
 {
     int font = 0;
     QByteArray select; // "/F1 1400 Tf"
-    double twipsPerUnit = 0;
     std::array<Glyph, 256> latin1;
     QHash<char32_t, Glyph> others;
 };
@@ -344,7 +343,9 @@ Glyph DirectPdfWriter::Private::glyph(int face, char32_t c)
     Glyph g;
     if (ids.size() == 1 && ids[0] < quint32(font.file.glyphCount())) {
         g.id = quint16(ids[0]);
-        g.advance = font.file.advance(g.id) * f.twipsPerUnit;
+        const QList<QPointF> advances =
+            font.raw.advancesForGlyphIndexes({ids[0]}, QRawFont::UseDesignMetrics);
+        g.advance = advances.isEmpty() ? 0 : advances[0].x();
         if (!font.used[g.id]) {
             font.used[g.id] = true;
             font.text[g.id] = c;
@@ -638,7 +639,6 @@ std::unique_ptr<DirectPdfWriter> DirectPdfWriter::create(const GridPageLayout& l
         FaceFont& face = d->faces[size_t(f)];
         face.font = index;
         const int pixels = font.pixelSize();
-        face.twipsPerUnit = double(pixels) / embedded.file.unitsPerEm();
         face.select = embedded.resource + ' ' + QByteArray::number(qint64(pixels) * 100) + " Tf";
         QString latin1(256, QChar(0));
         for (int c = 0; c < 256; ++c)
