@@ -75,22 +75,16 @@ std::optional<TrueTypeFont> TrueTypeFont::fromRawFont(const QRawFont& font)
     f.m_unitsPerEm = u16(f.m_head, 18);
     f.m_longLoca = s16(f.m_head, 50) == 1;
     f.m_glyphCount = u16(f.m_maxp, 4);
-    f.m_metricCount = u16(f.m_hhea, 34);
+    const int metricCount = u16(f.m_hhea, 34);
     f.m_ascent = s16(f.m_hhea, 4);
     f.m_descent = s16(f.m_hhea, 6);
     for (int i = 0; i < 4; ++i)
         f.m_bbox[i] = s16(f.m_head, 36 + 2 * i);
     const qsizetype locaNeeded = qsizetype(f.m_glyphCount + 1) * (f.m_longLoca ? 4 : 2);
-    if (f.m_unitsPerEm <= 0 || f.m_glyphCount <= 0 || f.m_metricCount <= 0 ||
-        f.m_loca.size() < locaNeeded || f.m_hmtx.size() < qsizetype(f.m_metricCount) * 4)
+    if (f.m_unitsPerEm <= 0 || f.m_glyphCount <= 0 || metricCount <= 0 ||
+        f.m_loca.size() < locaNeeded || f.m_hmtx.size() < qsizetype(metricCount) * 4)
         return std::nullopt;
     return f;
-}
-
-int TrueTypeFont::advance(quint16 glyph) const
-{
-    const int entry = std::min<int>(glyph, m_metricCount - 1);
-    return u16(m_hmtx, qsizetype(entry) * 4);
 }
 
 bool TrueTypeFont::glyphRange(int glyph, quint32& offset, quint32& length) const

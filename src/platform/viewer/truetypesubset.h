@@ -5,8 +5,7 @@
 #include <optional>
 #include <vector>
 
-// A TrueType font (glyf outlines) as a PDF embeds it: its advances and
-// bounds, and a copy cut down to the glyphs used with every glyph keeping its
+// A TrueType font (glyf outlines) as a PDF embeds it: its metrics, and a copy cut down to the glyphs used with every glyph keeping its
 // id, so that a document's text can name glyphs by the font's own ids.
 class TrueTypeFont
 {
@@ -18,7 +17,6 @@ public:
     int unitsPerEm() const { return m_unitsPerEm; }
     int glyphCount() const { return m_glyphCount; }
     // In font units.
-    int advance(quint16 glyph) const;
     int ascent() const { return m_ascent; }
     int descent() const { return m_descent; }
     // xMin, yMin, xMax, yMax in font units.
@@ -37,7 +35,6 @@ private:
     QByteArray m_glyf, m_loca, m_head, m_hhea, m_hmtx, m_maxp, m_cvt, m_fpgm, m_prep;
     int m_unitsPerEm = 0;
     int m_glyphCount = 0;
-    int m_metricCount = 0;
     bool m_longLoca = false;
     int m_ascent = 0;
     int m_descent = 0;
