@@ -628,9 +628,13 @@ std::unique_ptr<DirectPdfWriter> DirectPdfWriter::create(const GridPageLayout& l
             embedded.text.assign(size_t(embedded.file.glyphCount()), 0);
             embedded.used[0] = true;
             embedded.baseName = pdfName(raw.familyName());
-            const QByteArray style = pdfName(raw.styleName());
-            if (!raw.styleName().isEmpty())
-                embedded.baseName.append('-').append(style);
+            // Windows' fonts name no style: it is told from the weight and slant.
+            QString style = raw.styleName();
+            if (style.isEmpty())
+                style = QLatin1String(raw.weight() >= QFont::DemiBold ? "Bold" : "") +
+                        QLatin1String(raw.style() != QFont::StyleNormal ? "Italic" : "");
+            if (!style.isEmpty())
+                embedded.baseName.append('-').append(pdfName(style));
             embedded.resource = "/F" + QByteArray::number(d->fonts.size() + 1);
             d->fonts.push_back(std::move(embedded));
             index = int(d->fonts.size() - 1);
