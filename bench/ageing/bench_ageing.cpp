@@ -20,8 +20,9 @@
 //   bare scan and program / SQL pass.
 // - Peak memory of each process (its maximum resident set).
 // - With --pdf, the detail written as .pdf against the same detail as .csv,
-//   run after run (the scan's default workers): the times, their ratio and
-//   the PDF's peak memory.
+//   run after run, with each number of workers (the scan's and the pages'
+//   threads, TOVALUNE_PDF_WORKERS): the times, their ratio and the PDF's
+//   peak memory.
 // - Where the one-worker program's time goes, in process: the engine
 //   stepping the scan's statements, reading their values, the row loop, the
 //   CSV output.
@@ -39,6 +40,7 @@
 #include "report/source/ageingqueries.h"
 #include "report/rows/ageingrows.h"
 #include "report/source/ageingscan.h"
+#include "platform/viewer/directpdf.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -493,24 +495,32 @@ int main(int argc, char** argv)
             if (args.contains(QStringLiteral("--pdf"))) {
                 const QString csv = folder.filePath(QStringLiteral("bench_detalhe.csv"));
                 const QString pdf = folder.filePath(QStringLiteral("bench_detalhe.pdf"));
-                std::vector<double> csv_s, pdf_s;
-                double pdfPeak = 0;
-                for (int i = 0; i < repetitions; ++i) {
-                    for (const QString& out : {csv, pdf}) {
-                        const ChildRun p =
-                            spawn({program, QStringLiteral("--config"), config,
-                                   QStringLiteral("--data"), ReferenceDate.toString(Qt::ISODate),
-                                   QStringLiteral("--detalhe"), QStringLiteral("--saida"), out});
-                        (out == pdf ? pdf_s : csv_s).push_back(p.seconds);
-                        if (out == pdf)
-                            pdfPeak = std::max(pdfPeak, p.peakMb);
+                for (const QString& count : workers) {
+                    // The scan and the pages' threads alike.
+                    qputenv(Ageing::ScanWorkersVariable, count.toLatin1());
+                    qputenv(DirectPdfWriter::WorkersVariable, count.toLatin1());
+                    std::vector<double> csv_s, pdf_s;
+                    double pdfPeak = 0;
+                    for (int i = 0; i < repetitions; ++i) {
+                        for (const QString& out : {csv, pdf}) {
+                            const ChildRun p = spawn(
+                                {program, QStringLiteral("--config"), config,
+                                 QStringLiteral("--data"), ReferenceDate.toString(Qt::ISODate),
+                                 QStringLiteral("--detalhe"), QStringLiteral("--saida"), out});
+                            (out == pdf ? pdf_s : csv_s).push_back(p.seconds);
+                            if (out == pdf)
+                                pdfPeak = std::max(pdfPeak, p.peakMb);
+                        }
                     }
+                    qunsetenv(Ageing::ScanWorkersVariable);
+                    qunsetenv(DirectPdfWriter::WorkersVariable);
+                    const double c = median(csv_s), d = median(pdf_s);
+                    std::printf("  detalhe .pdf %4s trab. %8.3fs, .csv %8.3fs, razão %6.2fx, "
+                                "pico %7.1f MB, %.1f MB\n",
+                                qPrintable(count), d, c, d / c, pdfPeak,
+                                QFileInfo(pdf).size() / 1048576.0);
+                    std::fflush(stdout);
                 }
-                const double c = median(csv_s), d = median(pdf_s);
-                std::printf("  detalhe .pdf %8.3fs, .csv %8.3fs, razão %6.2fx, pico %7.1f MB, "
-                            "%.1f MB\n",
-                            d, c, d / c, pdfPeak, QFileInfo(pdf).size() / 1048576.0);
-                std::fflush(stdout);
                 QFile::remove(csv);
                 QFile::remove(pdf);
             }

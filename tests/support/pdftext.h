@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 // pdftotext is a Linux program, which a Windows test (run under Wine) cannot
@@ -37,4 +38,24 @@ inline QStringList textLines(const QString& page)
             lines.append(line.trimmed());
     }
     return lines;
+}
+
+// What independent readers find wrong with a PDF file: qpdf's check of its
+// structure, and poppler's complaints while it draws every page. Empty when
+// nothing.
+inline QString pdfProblems(const QString& path)
+{
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!check.waitForFinished(60000))
+        return QStringLiteral("qpdf did not run: ") + check.errorString();
+    if (check.exitCode() != 0)
+        return QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    QTemporaryDir dir;
+    QProcess draw;
+    draw.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("20"), path, dir.filePath(QStringLiteral("p"))});
+    if (!draw.waitForFinished(60000) || draw.exitCode() != 0)
+        return QStringLiteral("pdftoppm failed: ") + QString::fromUtf8(draw.readAllStandardError());
+    return QString::fromUtf8(draw.readAllStandardError());
 }

@@ -41,6 +41,10 @@ public:
     virtual QVariant value(qsizetype displayRow, int visibleColumn) const = 0;
     // The cell as the grid shows it, after the column's format.
     virtual QString displayText(qsizetype displayRow, int visibleColumn) const = 0;
+    // Whether displayText is always GridFormat::formatValue of the cell's
+    // value with its column's type and format in the default locale: the
+    // page layout then formats copied values in the threads painting pages.
+    virtual bool displaysFormattedValues() const { return false; }
 
     // The widest texts an amount column shows: those of its largest value
     // and of its most negative one (no other amount formats to more digits

@@ -1,5 +1,7 @@
 #include "platform/viewer/gridpagelayout.h"
 
+#include "platform/grid/gridformat.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
@@ -34,6 +36,9 @@ QFont twipsFont(const QFont& font, double scale)
     QFont result = font;
     result.setPixelSize(std::max(1, int(std::lround(pointSize(font) * TwipsPerPoint * scale))));
     result.setHintingPreference(QFont::PreferNoHinting);
+    // Without kerning a text's advance is the sum of its characters', the
+    // same wherever the page is painted.
+    result.setKerning(false);
     return result;
 }
 
@@ -50,6 +55,76 @@ Qt::Alignment cellAlignment(GridColumnType type)
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
+
+// The painter's canvas: the screen, a printer, QPdfWriter.
+class PainterCanvas final : public PageCanvas
+{
+public:
+    PainterCanvas(QPainter& painter, const GridPageLayout& layout)
+        : m_painter(painter), m_layout(layout)
+    {
+    }
+
+    void fillRect(const QRectF& rect, const QColor& color) override
+    {
+        m_painter.fillRect(rect, color);
+    }
+    void drawLine(const QPointF& from, const QPointF& to, const QColor& color,
+                  double width) override
+    {
+        setPen(color, width);
+        m_painter.drawLine(from, to);
+    }
+    void drawRect(const QRectF& rect, const QColor& color, double width) override
+    {
+        setPen(color, width);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(rect);
+    }
+    void drawText(Face face, const QPointF& origin, const QString& text, double xScale) override
+    {
+        if (m_face != int(face)) {
+            m_painter.setFont(m_layout.font(face));
+            m_face = int(face);
+        }
+        setPen(Qt::black, 0);
+        if (xScale == 1) {
+            m_painter.drawText(origin, text);
+            return;
+        }
+        m_painter.save();
+        m_painter.translate(origin);
+        m_painter.scale(xScale, 1.0);
+        m_painter.drawText(QPointF(0, 0), text);
+        m_painter.restore();
+    }
+    double advance(Face face, const QString& text, double) override
+    {
+        return m_layout.metrics(face).horizontalAdvance(text);
+    }
+    QString elidedText(Face face, const QString& text, double width) override
+    {
+        return m_layout.metrics(face).elidedText(text, Qt::ElideRight, width);
+    }
+
+private:
+    void setPen(const QColor& color, double width)
+    {
+        if (m_penSet && m_penColor == color && m_penWidth == width)
+            return;
+        m_painter.setPen(QPen(color, width));
+        m_penSet = true;
+        m_penColor = color;
+        m_penWidth = width;
+    }
+
+    QPainter& m_painter;
+    const GridPageLayout& m_layout;
+    int m_face = -1;
+    bool m_penSet = false;
+    QColor m_penColor;
+    double m_penWidth = 0;
+};
 
 } // namespace
 
@@ -121,7 +196,11 @@ void GridPageLayout::measureBands()
     m_cell = band(m_settings.cellFont, m_typeScale);
     m_heading = band(m_settings.headingFont, m_typeScale);
     m_group = band(m_settings.groupHeaderFont, m_typeScale);
-    m_cellMetrics = std::make_shared<QFontMetricsF>(m_cell.font);
+    m_metrics = std::make_shared<const std::array<QFontMetricsF, PageCanvas::FaceCount>>(
+        std::array<QFontMetricsF, PageCanvas::FaceCount>{
+            QFontMetricsF(m_header.font), QFontMetricsF(m_footer.font),
+            QFontMetricsF(m_heading.font), QFontMetricsF(m_group.font),
+            QFontMetricsF(m_cell.font)});
 
     m_paddingX = CellPaddingX * m_typeScale;
     m_paddingY = CellPaddingY * m_typeScale;
@@ -349,145 +428,225 @@ void GridPageLayout::paintPage(QPainter& painter, int page) const
     // and antialiasing would fade it to nothing.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    paintHeader(painter);
-    if (!m_columns.isEmpty()) {
-        const QRectF table = tableArea();
-        const QRectF headingRect(table.left(), table.top(), m_tableWidth, m_headingHeight);
-        paintHeadings(painter, headingRect);
-        paintRows(painter, page, headingRect.bottom());
-    }
-    if (!m_settings.footerText.isEmpty())
-        paintFooter(painter, page);
+    PainterCanvas canvas(painter, *this);
+    paintPage(canvas, page);
     painter.restore();
 }
 
-void GridPageLayout::paintHeader(QPainter& painter) const
+const GridPageLayout::Band& GridPageLayout::band(PageCanvas::Face face) const
+{
+    switch (face) {
+    case PageCanvas::Face::Header:
+        return m_header;
+    case PageCanvas::Face::Footer:
+        return m_footer;
+    case PageCanvas::Face::Heading:
+        return m_heading;
+    case PageCanvas::Face::Group:
+        return m_group;
+    case PageCanvas::Face::Cell:
+        break;
+    }
+    return m_cell;
+}
+
+QFont GridPageLayout::font(PageCanvas::Face face) const
+{
+    return band(face).font;
+}
+
+const QFontMetricsF& GridPageLayout::metrics(PageCanvas::Face face) const
+{
+    return (*m_metrics)[size_t(face)];
+}
+
+GridPageLayout::PageRows GridPageLayout::pageRows(int page) const
+{
+    PageRows rows;
+    rows.continuedGroup = continuedGroupText(page);
+    const bool values = m_content.displaysFormattedValues();
+    const qsizetype first = firstRow(page), end = endRow(page);
+    const size_t count = size_t(end - first);
+    rows.texts.resize(count);
+    rows.isHeader.reserve(count);
+    if (values)
+        rows.values.resize(count);
+    for (qsizetype row = first; row < end; ++row) {
+        const size_t at = size_t(row - first);
+        const bool header = m_content.isGroupHeader(row);
+        rows.isHeader.push_back(header);
+        if (header) {
+            rows.texts[at].append(m_content.groupHeaderText(row));
+        } else if (values) {
+            rows.values[at].reserve(size_t(m_columns.size()));
+            for (int column = 0; column < m_columns.size(); ++column)
+                rows.values[at].push_back(m_content.value(row, column));
+        } else {
+            rows.texts[at].reserve(m_columns.size());
+            for (int column = 0; column < m_columns.size(); ++column)
+                rows.texts[at].append(m_content.displayText(row, column));
+        }
+    }
+    return rows;
+}
+
+QString GridPageLayout::cellText(const PageRows& rows, size_t row, int column) const
+{
+    if (rows.values.empty())
+        return rows.texts[row].value(column);
+    const QVariant& value = rows.values[row][size_t(column)];
+    const GridColumn& c = m_columns[column];
+    return value.isNull() ? QString()
+                          : GridFormat::formatValue(value, c.type, c.format, rows.locale);
+}
+
+void GridPageLayout::paintPage(PageCanvas& canvas, int page) const
+{
+    paintPage(canvas, page, pageRows(page));
+}
+
+void GridPageLayout::paintPage(PageCanvas& canvas, int page, const PageRows& rows) const
+{
+    paintHeader(canvas);
+    if (!m_columns.isEmpty()) {
+        const QRectF table = tableArea();
+        const QRectF headingRect(table.left(), table.top(), m_tableWidth, m_headingHeight);
+        paintHeadings(canvas, headingRect);
+        paintRows(canvas, rows, headingRect.bottom());
+    }
+    if (!m_settings.footerText.isEmpty())
+        paintFooter(canvas, page);
+}
+
+// One line of text in rect, centred vertically as QPainter centres it.
+void GridPageLayout::paintText(PageCanvas& canvas, PageCanvas::Face face, const QRectF& rect,
+                               Qt::Alignment horizontal, const QString& text) const
+{
+    if (text.isEmpty())
+        return;
+    const Band& b = band(face);
+    const double baseline = rect.top() + (rect.height() - b.lineHeight) / 2 + b.ascent;
+    double x = rect.left();
+    if (horizontal & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const double width = canvas.advance(face, text, rect.width());
+        x = horizontal & Qt::AlignRight ? rect.right() - width
+                                        : rect.left() + (rect.width() - width) / 2;
+    }
+    canvas.drawText(face, QPointF(x, baseline), text);
+}
+
+void GridPageLayout::paintHeader(PageCanvas& canvas) const
 {
     const QMarginsF& margins = m_settings.margins;
     const double bandWidth = m_paper.width() - margins.left() - margins.right();
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setFont(m_header.font);
     double y = margins.top();
-    const Qt::Alignment headerAlign =
-        (m_settings.headerStyle.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    const Qt::Alignment headerAlign = m_settings.headerStyle.alignment & Qt::AlignHorizontal_Mask;
     for (const QString& line : std::as_const(m_headerLines)) {
-        painter.drawText(QRectF(margins.left(), y, bandWidth, m_header.lineHeight),
-                         int(headerAlign) | Qt::TextDontClip, line);
+        paintText(canvas, PageCanvas::Face::Header,
+                  QRectF(margins.left(), y, bandWidth, m_header.lineHeight), headerAlign, line);
         y += m_header.lineHeight;
     }
 }
 
 // The column headings, repeated on every page.
-void GridPageLayout::paintHeadings(QPainter& painter, const QRectF& headingRect) const
+void GridPageLayout::paintHeadings(PageCanvas& canvas, const QRectF& headingRect) const
 {
-    painter.fillRect(headingRect, m_settings.headingBackground);
-    painter.setFont(m_heading.font);
-    painter.setPen(QPen(Qt::black, 0));
+    canvas.fillRect(headingRect, m_settings.headingBackground);
     double x = headingRect.left();
     for (int column = 0; column < m_columns.size(); ++column) {
         const QRectF cell(x, headingRect.top(), m_columnWidths[column], m_headingHeight);
         const QStringList& lines = m_captionLines[column];
         const double blockHeight = lines.size() * m_heading.lineHeight;
         double lineTop = cell.top() + (cell.height() - blockHeight) / 2;
-        const QFontMetricsF metrics(m_heading.font);
         for (const QString& line : lines) {
-            const QString shown = metrics.elidedText(line.trimmed(), Qt::ElideRight,
-                                                     cell.width() - 2 * m_paddingX / 2);
-            painter.drawText(QRectF(cell.left(), lineTop, cell.width(), m_heading.lineHeight),
-                             Qt::AlignHCenter | Qt::AlignVCenter, shown);
+            const QString shown = canvas.elidedText(PageCanvas::Face::Heading, line.trimmed(),
+                                                    cell.width() - 2 * m_paddingX / 2);
+            paintText(canvas, PageCanvas::Face::Heading,
+                      QRectF(cell.left(), lineTop, cell.width(), m_heading.lineHeight),
+                      Qt::AlignHCenter, shown);
             lineTop += m_heading.lineHeight;
         }
         x += m_columnWidths[column];
     }
-    painter.setPen(QPen(m_settings.borderColor, m_settings.gridLineWidth));
     x = headingRect.left();
     for (int column = 0; column + 1 < m_columns.size(); ++column) {
         x += m_columnWidths[column];
-        painter.drawLine(QPointF(x, headingRect.top()), QPointF(x, headingRect.bottom()));
+        canvas.drawLine(QPointF(x, headingRect.top()), QPointF(x, headingRect.bottom()),
+                        m_settings.borderColor, m_settings.gridLineWidth);
     }
-    painter.setPen(QPen(m_settings.borderColor, m_settings.borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(headingRect);
+    canvas.drawRect(headingRect, m_settings.borderColor, m_settings.borderWidth);
 }
 
-void GridPageLayout::paintFooter(QPainter& painter, int page) const
+void GridPageLayout::paintFooter(PageCanvas& canvas, int page) const
 {
     const QMarginsF& margins = m_settings.margins;
     const double bandWidth = m_paper.width() - margins.left() - margins.right();
-    painter.setFont(m_footer.font);
-    painter.setPen(QPen(Qt::black, 0));
     const double footerTop = m_paper.height() - margins.bottom() - m_footer.lineHeight;
-    const Qt::Alignment footerAlign =
-        (m_settings.footerStyle.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-    painter.drawText(QRectF(margins.left(), footerTop, bandWidth, m_footer.lineHeight),
-                     int(footerAlign) | Qt::TextDontClip, footerText(page));
+    paintText(canvas, PageCanvas::Face::Footer,
+              QRectF(margins.left(), footerTop, bandWidth, m_footer.lineHeight),
+              m_settings.footerStyle.alignment & Qt::AlignHorizontal_Mask, footerText(page));
 }
 
-void GridPageLayout::paintRows(QPainter& painter, int page, double top) const
+void GridPageLayout::paintRows(PageCanvas& canvas, const PageRows& rows, double top) const
 {
     const double left = m_settings.margins.left();
     const double right = left + m_tableWidth;
-    const QPen gridPen(m_settings.gridLineColor, m_settings.gridLineWidth);
+    const QColor& gridColor = m_settings.gridLineColor;
+    const double gridWidth = m_settings.gridLineWidth;
     double y = top;
     double runTop = top; // top of the current run of data rows, for the column lines
     auto closeRun = [&](double bottom) {
         if (bottom <= runTop)
             return;
-        painter.setPen(gridPen);
         double x = left;
         for (int column = 0; column + 1 < m_columns.size(); ++column) {
             x += m_columnWidths[column];
-            painter.drawLine(QPointF(x, runTop), QPointF(x, bottom));
+            canvas.drawLine(QPointF(x, runTop), QPointF(x, bottom), gridColor, gridWidth);
         }
     };
 
     auto groupHeader = [&](const QString& text) {
         closeRun(y);
-        paintGroupHeader(painter, y, text);
+        paintGroupHeader(canvas, y, text);
         y += m_groupRowHeight;
         runTop = y;
-        painter.setPen(gridPen);
-        painter.drawLine(QPointF(left, y), QPointF(right, y));
+        canvas.drawLine(QPointF(left, y), QPointF(right, y), gridColor, gridWidth);
     };
-    if (continuedGroup(page) >= 0)
-        groupHeader(continuedGroupText(page));
-    for (qsizetype row = firstRow(page), end = endRow(page); row < end; ++row) {
-        if (m_content.isGroupHeader(row)) {
-            groupHeader(m_content.groupHeaderText(row));
+    if (!rows.continuedGroup.isEmpty())
+        groupHeader(rows.continuedGroup);
+    for (size_t row = 0; row < rows.isHeader.size(); ++row) {
+        if (rows.isHeader[row]) {
+            groupHeader(rows.texts[row].value(0));
             continue;
         }
-        painter.setFont(m_cell.font);
-        painter.setPen(QPen(Qt::black, 0));
         double x = left;
         for (int column = 0; column < m_columns.size(); ++column) {
-            paintCell(painter, QRectF(x, y, m_columnWidths[column], m_dataRowHeight), column,
-                      m_content.displayText(row, column));
+            paintCell(canvas, QRectF(x, y, m_columnWidths[column], m_dataRowHeight), column,
+                      cellText(rows, row, column));
             x += m_columnWidths[column];
         }
         y += m_dataRowHeight;
-        painter.setPen(gridPen);
-        painter.drawLine(QPointF(left, y), QPointF(right, y));
+        canvas.drawLine(QPointF(left, y), QPointF(right, y), gridColor, gridWidth);
     }
     closeRun(y);
     // The table's outline, from the headings to the last row.
-    painter.setPen(QPen(m_settings.borderColor, m_settings.borderWidth));
-    painter.drawLine(QPointF(left, top), QPointF(left, y));
-    painter.drawLine(QPointF(right, top), QPointF(right, y));
-    painter.drawLine(QPointF(left, y), QPointF(right, y));
+    const QColor& borderColor = m_settings.borderColor;
+    const double borderWidth = m_settings.borderWidth;
+    canvas.drawLine(QPointF(left, top), QPointF(left, y), borderColor, borderWidth);
+    canvas.drawLine(QPointF(right, top), QPointF(right, y), borderColor, borderWidth);
+    canvas.drawLine(QPointF(left, y), QPointF(right, y), borderColor, borderWidth);
 }
 
-void GridPageLayout::paintGroupHeader(QPainter& painter, double top, const QString& text) const
+void GridPageLayout::paintGroupHeader(PageCanvas& canvas, double top, const QString& text) const
 {
     const QRectF band(m_settings.margins.left(), top, m_tableWidth, m_groupRowHeight);
-    painter.fillRect(band, m_settings.groupHeaderBackground);
-    painter.setFont(m_group.font);
-    painter.setPen(QPen(Qt::black, 0));
-    const QFontMetricsF metrics(m_group.font);
-    painter.drawText(band.adjusted(m_paddingX, 0, -m_paddingX, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text, Qt::ElideRight, band.width() - 2 * m_paddingX));
+    canvas.fillRect(band, m_settings.groupHeaderBackground);
+    paintText(canvas, PageCanvas::Face::Group, band.adjusted(m_paddingX, 0, -m_paddingX, 0),
+              Qt::AlignLeft,
+              canvas.elidedText(PageCanvas::Face::Group, text, band.width() - 2 * m_paddingX));
 }
 
-void GridPageLayout::paintCell(QPainter& painter, const QRectF& cell, int column,
+void GridPageLayout::paintCell(PageCanvas& canvas, const QRectF& cell, int column,
                                const QString& text) const
 {
     if (text.isEmpty())
@@ -498,19 +657,16 @@ void GridPageLayout::paintCell(QPainter& painter, const QRectF& cell, int column
     const double baseline = cell.top() + (cell.height() - m_cell.lineHeight) / 2 + m_cell.ascent;
     const GridColumnType type = m_columns[column].type;
     const Qt::Alignment align = cellAlignment(type);
-    const double width = m_cellMetrics->horizontalAdvance(text);
+    const double width = canvas.advance(PageCanvas::Face::Cell, text, inner.width());
     if (width > inner.width() && inner.width() > 0) {
         if (type == GridColumnType::Text) {
-            painter.drawText(QPointF(inner.left(), baseline),
-                             m_cellMetrics->elidedText(text, Qt::ElideRight, inner.width()));
+            canvas.drawText(PageCanvas::Face::Cell, QPointF(inner.left(), baseline),
+                            canvas.elidedText(PageCanvas::Face::Cell, text, inner.width()));
             return;
         }
         // A figure is never cut: it is narrowed to fit its column.
-        painter.save();
-        painter.translate(inner.left(), baseline);
-        painter.scale(inner.width() / width, 1.0);
-        painter.drawText(QPointF(0, 0), text);
-        painter.restore();
+        canvas.drawText(PageCanvas::Face::Cell, QPointF(inner.left(), baseline), text,
+                        inner.width() / width);
         return;
     }
     double x = inner.left();
@@ -518,5 +674,5 @@ void GridPageLayout::paintCell(QPainter& painter, const QRectF& cell, int column
         x = inner.right() - width;
     else if (align & Qt::AlignHCenter)
         x = inner.left() + (inner.width() - width) / 2;
-    painter.drawText(QPointF(x, baseline), text);
+    canvas.drawText(PageCanvas::Face::Cell, QPointF(x, baseline), text);
 }

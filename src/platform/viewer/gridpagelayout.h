@@ -2,14 +2,17 @@
 
 #include "platform/grid/gridcontent.h"
 #include "platform/viewer/gridprintsettings.h"
+#include "platform/viewer/pagecanvas.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLocale>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -78,6 +81,31 @@ public:
     QList<QRectF> matchRects(int page, const QString& text,
                              Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
 
+    // The font of each band, sized in twips, and its metrics.
+    QFont font(PageCanvas::Face face) const;
+    const QFontMetricsF& metrics(PageCanvas::Face face) const;
+
+    // The texts of a page's rows, copied from the content: a page is painted
+    // from them in any thread, while the content goes on changing.
+    struct PageRows
+    {
+        QString continuedGroup; // continuedGroupText(page)
+        // Per display row of the page: its cells' texts (or, when the
+        // content displaysFormattedValues, their values), or a group
+        // header's text alone with isHeader set.
+        std::vector<QStringList> texts;
+        std::vector<std::vector<QVariant>> values;
+        std::vector<bool> isHeader;
+        QLocale locale;
+    };
+    PageRows pageRows(int page) const;
+
+    // Paints page on canvas.
+    void paintPage(PageCanvas& canvas, int page) const;
+    // The same from the page's rows. Reads nothing of the content, and
+    // nothing else that changes: pages may be painted in several threads at
+    // once, each on a canvas of its own that uses no QFont of the layout.
+    void paintPage(PageCanvas& canvas, int page, const PageRows& rows) const;
     // Paints page with the painter's coordinates in twips and the paper's corner at the origin.
     void paintPage(QPainter& painter, int page) const;
     // Paints page with the paper mapped onto paperRect (painter coordinates).
@@ -96,12 +124,16 @@ private:
     void fitColumns();
     void measureBands();
     void paginate();
-    void paintHeader(QPainter& painter) const;
-    void paintHeadings(QPainter& painter, const QRectF& headingRect) const;
-    void paintFooter(QPainter& painter, int page) const;
-    void paintRows(QPainter& painter, int page, double top) const;
-    void paintGroupHeader(QPainter& painter, double top, const QString& text) const;
-    void paintCell(QPainter& painter, const QRectF& cell, int column, const QString& text) const;
+    const Band& band(PageCanvas::Face face) const;
+    void paintText(PageCanvas& canvas, PageCanvas::Face face, const QRectF& rect,
+                   Qt::Alignment horizontal, const QString& text) const;
+    void paintHeader(PageCanvas& canvas) const;
+    void paintHeadings(PageCanvas& canvas, const QRectF& headingRect) const;
+    void paintFooter(PageCanvas& canvas, int page) const;
+    void paintRows(PageCanvas& canvas, const PageRows& rows, double top) const;
+    void paintGroupHeader(PageCanvas& canvas, double top, const QString& text) const;
+    QString cellText(const PageRows& rows, size_t row, int column) const;
+    void paintCell(PageCanvas& canvas, const QRectF& cell, int column, const QString& text) const;
     bool rowMatches(qsizetype row, const QString& text, Qt::CaseSensitivity cs) const;
 
     const GridContent& m_content;
@@ -121,7 +153,7 @@ private:
     Band m_cell;
     Band m_heading;
     Band m_group;
-    std::shared_ptr<const QFontMetricsF> m_cellMetrics;
+    std::shared_ptr<const std::array<QFontMetricsF, PageCanvas::FaceCount>> m_metrics;
     double m_headingHeight = 0;
     double m_dataRowHeight = 0;
     double m_groupRowHeight = 0;

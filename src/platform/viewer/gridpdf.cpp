@@ -1,6 +1,7 @@
 #include "platform/viewer/gridpdf.h"
 
 #include "platform/dataaccess/apperror.h"
+#include "platform/viewer/directpdf.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -11,11 +12,13 @@ namespace {
 // the corner of its paint rectangle, which on a printer may sit inside margins.
 QRectF paperOnDevice(const QPagedPaintDevice& device)
 {
+    // In millimetres: the rectangles in points are rounded to whole points,
+    // which would stretch the page by up to half a point.
     const QPageLayout pageLayout = device.pageLayout();
-    const QRectF full = pageLayout.fullRect(QPageLayout::Point);
-    const QRectF paint = pageLayout.paintRect(QPageLayout::Point);
-    const double sx = device.logicalDpiX() / 72.0;
-    const double sy = device.logicalDpiY() / 72.0;
+    const QRectF full = pageLayout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = pageLayout.paintRect(QPageLayout::Millimeter);
+    const double sx = device.logicalDpiX() / 25.4;
+    const double sy = device.logicalDpiY() / 25.4;
     return QRectF(-(paint.left() - full.left()) * sx, -(paint.top() - full.top()) * sy,
                   full.width() * sx, full.height() * sy);
 }
@@ -43,10 +46,15 @@ void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fro
     painter.end();
 }
 
-PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path)
+PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path, Engine engine)
     : m_layout(layout), m_file(path)
 {
     m_file.open();
+    if (engine == Engine::Direct &&
+        qEnvironmentVariable(EngineVariable).compare(u"painted", Qt::CaseInsensitive) != 0)
+        m_direct = DirectPdfWriter::create(layout, m_file);
+    if (m_direct)
+        return;
     m_writer.emplace(&m_file);
     m_writer->setPageLayout(layout.settings().pageLayout());
     m_writer->setCreator(QStringLiteral("Tovalune"));
@@ -59,8 +67,14 @@ PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path)
     m_paper = paperOnDevice(*m_writer);
 }
 
+PdfPageWriter::~PdfPageWriter() = default;
+
 void PdfPageWriter::paintPage(int page)
 {
+    if (m_direct) {
+        m_direct->writePage(page);
+        return;
+    }
     if (m_painted)
         m_writer->newPage();
     m_layout.paintPage(m_painter, page, m_paper);
@@ -69,6 +83,12 @@ void PdfPageWriter::paintPage(int page)
 
 void PdfPageWriter::commit()
 {
+    if (m_direct) {
+        m_direct->finish();
+        m_direct.reset();
+        m_file.commit();
+        return;
+    }
     const bool painted = m_painter.end();
     m_writer.reset();
     if (!painted && !m_file.failed())
@@ -76,9 +96,9 @@ void PdfPageWriter::commit()
     m_file.commit();
 }
 
-void writePdf(const GridPageLayout& layout, const QString& path)
+void writePdf(const GridPageLayout& layout, const QString& path, PdfPageWriter::Engine engine)
 {
-    PdfPageWriter writer(layout, path);
+    PdfPageWriter writer(layout, path, engine);
     for (int page = 0; page < layout.pageCount(); ++page)
         writer.paintPage(page);
     writer.commit();

@@ -148,8 +148,10 @@ public:
     {
         const QVariant v = value(displayRow, visibleColumn);
         const GridColumn& column = m_columns[visibleColumn];
-        return v.isNull() ? QString() : GridFormat::formatValue(v, column.type, column.format);
+        return v.isNull() ? QString()
+                          : GridFormat::formatValue(v, column.type, column.format, m_locale);
     }
+    bool displaysFormattedValues() const override { return true; }
     QStringList widestTexts(int visibleColumn) const override
     {
         const GridColumn& column = m_columns[visibleColumn];
@@ -179,6 +181,7 @@ private:
     }
 
     QList<GridColumn> m_columns;
+    const QLocale m_locale; // the default one, made once rather than for every cell
     std::vector<int> m_fieldOfColumn;
     int m_groupField = -1;
     std::vector<std::optional<Currency>> m_largest;
@@ -225,7 +228,7 @@ Outcome write(const ReportJob& job, const GridPrintSettings& settings, const QSt
     rows.counted();
 
     const GridPageLayout layout(rows, settings);
-    PdfPageWriter writer(layout, path);
+    PdfPageWriter writer(layout, path, PdfPageWriter::Engine::Direct);
     int page = 0;
     auto writeReadyPages = [&] {
         while (page < layout.pageCount() && layout.endRow(page) <= rows.rowsTaken()) {

@@ -8,9 +8,46 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+
+namespace {
+
+// A summary with awkward cells: accented and non-Latin-1 text, and an
+// amount its column was not widened for, which is narrowed to fit.
+class AwkwardCells final : public GridContent
+{
+public:
+    static inline const QString Name = QString::fromUtf8("Hífen Ação «Çé» Ñoño € – ŒŠ");
+    static inline const QString Amount = QStringLiteral("98 765 432 109 876,54");
+
+    AwkwardCells() : m_rows(SampleGridContent::summary(5)) {}
+    QList<GridColumn> visibleColumns() const override { return m_rows.visibleColumns(); }
+    qsizetype dataRowCount() const override { return m_rows.dataRowCount(); }
+    qsizetype displayRowCount() const override { return m_rows.displayRowCount(); }
+    bool isGroupHeader(qsizetype row) const override { return m_rows.isGroupHeader(row); }
+    QString groupHeaderText(qsizetype row) const override { return m_rows.groupHeaderText(row); }
+    QVariant value(qsizetype row, int column) const override { return displayText(row, column); }
+    QString displayText(qsizetype row, int column) const override
+    {
+        if (row == 1 && column == 1)
+            return Name;
+        if (row == 1 && column == 2)
+            return Amount;
+        return m_rows.displayText(row, column);
+    }
+    QStringList widestTexts(int) const override { return {}; }
+
+private:
+    SampleGridContent m_rows;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::shared_ptr<const GridContent>)
 
 class TestGridPageLayout : public QObject
 {
@@ -33,6 +70,9 @@ private slots:
     void summaryPdfReadBack();
     void detailPdfReadBack();
     void pdfWriteFailureIsReported();
+    void directPdfReadsAsThePaintedOne_data();
+    void directPdfReadsAsThePaintedOne();
+    void fontWithoutTrueTypeOutlinesIsPainted();
 
 private:
     static GridPrintSettings settings(bool summary) { return ViewerTest::settings(summary); }
@@ -413,6 +453,97 @@ void TestGridPageLayout::pdfWriteFailureIsReported()
     QVERIFY(written.readAll().startsWith("%PDF-"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(),
              qsizetype(1)); // no temporary left beside it
+}
+
+// The pages written directly read as the painted ones, for readers that
+// check the file's structure and draw it.
+void TestGridPageLayout::directPdfReadsAsThePaintedOne_data()
+{
+    QTest::addColumn<std::shared_ptr<const GridContent>>("content");
+    QTest::addColumn<bool>("summary");
+    QTest::newRow("summary") << std::shared_ptr<const GridContent>(
+                                    new SampleGridContent(SampleGridContent::summary(150)))
+                             << true;
+    QTest::newRow("detail") << std::shared_ptr<const GridContent>(new SampleGridContent(
+                                   SampleGridContent::detail({3, 60, 1, 45, 8})))
+                            << false;
+    QTest::newRow("awkward cells")
+        << std::shared_ptr<const GridContent>(new AwkwardCells) << true;
+}
+
+void TestGridPageLayout::directPdfReadsAsThePaintedOne()
+{
+    QFETCH(std::shared_ptr<const GridContent>, content);
+    QFETCH(bool, summary);
+    QTemporaryDir dir;
+    const GridPageLayout layout(*content, settings(summary));
+    const QString painted = dir.filePath(QStringLiteral("painted.pdf"));
+    const QString direct = dir.filePath(QStringLiteral("direct.pdf"));
+    writePdf(layout, painted);
+    {
+        PdfPageWriter writer(layout, direct, PdfPageWriter::Engine::Direct);
+        if (!writer.isDirect())
+            QSKIP("the layout's fonts have no TrueType outlines: painted instead");
+        for (int page = 0; page < layout.pageCount(); ++page)
+            writer.paintPage(page);
+        writer.commit();
+    }
+
+    SKIP_PDF_READBACK_ON_WINDOWS();
+    QCOMPARE(pdfProblems(direct), QString());
+    const QStringList pages = pdfPages(direct);
+    QCOMPARE(pages.size(), layout.pageCount());
+    // The same words on the same lines: how many spaces pdftotext puts
+    // between columns turns on hundredths of a point.
+    auto words = [](const QStringList& pages) {
+        QStringList all;
+        for (const QString& page : pages)
+            for (const QString& line : textLines(page))
+                all.append(line.simplified());
+        return all;
+    };
+    QCOMPARE(words(pages), words(pdfPages(painted)));
+    if (content->displayText(1, 1) == AwkwardCells::Name) {
+        QVERIFY2(pages.first().contains(AwkwardCells::Name), qPrintable(pages.first()));
+        QVERIFY2(pages.first().contains(AwkwardCells::Amount), qPrintable(pages.first()));
+    }
+}
+
+// A CFF or Type 1 font cannot be cut down by glyph ids: its pages are painted.
+void TestGridPageLayout::fontWithoutTrueTypeOutlinesIsPainted()
+{
+#ifdef Q_OS_WIN
+    QSKIP("looks for URW's fonts as fontconfig names them (and probing them under Wine's "
+          "offscreen fonts crashes in Qt)");
+#endif
+    QString family;
+    for (const char* candidate : {"C059", "URW Gothic", "Nimbus Sans"}) {
+        const QRawFont raw = QRawFont::fromFont(QFont(QString::fromLatin1(candidate)));
+        if (raw.isValid() && raw.familyName() == QLatin1String(candidate) &&
+            raw.fontTable("glyf").isEmpty()) {
+            family = raw.familyName();
+            break;
+        }
+    }
+    if (family.isEmpty())
+        QSKIP("no font without TrueType outlines here");
+    GridPrintSettings s = settings(true);
+    for (QFont* font : {&s.cellFont, &s.headingFont, &s.groupHeaderFont, &s.headerStyle.font,
+                        &s.footerStyle.font})
+        font->setFamily(family);
+    const SampleGridContent content = SampleGridContent::summary(40);
+    const GridPageLayout layout(content, s);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cff.pdf"));
+    {
+        PdfPageWriter writer(layout, path, PdfPageWriter::Engine::Direct);
+        QVERIFY(!writer.isDirect());
+        for (int page = 0; page < layout.pageCount(); ++page)
+            writer.paintPage(page);
+        writer.commit();
+    }
+    SKIP_PDF_READBACK_ON_WINDOWS();
+    QCOMPARE(pdfPages(path).size(), layout.pageCount());
 }
 
 QTEST_MAIN(TestGridPageLayout)

@@ -62,6 +62,7 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 0);
 
         SKIP_PDF_READBACK_ON_WINDOWS();
+        QCOMPARE(pdfProblems(path), QString());
         const QStringList pages = pdfPages(path);
         QVERIFY(!pages.isEmpty());
         // The title as the preview builds it, with the date in the short format
@@ -168,6 +169,7 @@ private slots:
         if (detail && !extraRows.isEmpty())
             QVERIFY(want.size() > 3);
         QCOMPARE(pdfPages(streamed), want);
+        QCOMPARE(pdfProblems(streamed), QString());
     }
 
     // The second run must give the first's rows: one more or one less
