@@ -203,7 +203,8 @@ if [ "${1:-}" = --deps-only ]; then
     exit 0
 fi
 
-build=${TOVALUNE_WINDOWS_BUILD:-$root/build-windows}
+# Made absolute: the installer's compiler runs in another folder.
+build=$(realpath -m "${TOVALUNE_WINDOWS_BUILD:-$root/build-windows}")
 say "Tovalune for Windows"
 cmake -S "$root" -B "$build/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVALUNE_MINGW_PREFIX="$prefix" \

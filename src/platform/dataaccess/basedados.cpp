@@ -461,8 +461,10 @@ namespace {
 class WatchedFetch
 {
 public:
-    // What the fetching thread has for the other: a count of rows to report,
-    // else a batch, else the end.
+    // What the fetching thread has for the other: a batch, else a count of
+    // rows to report, else the end. A batch waiting goes first: every count
+    // before its last row has been reported (the fetching thread waits for
+    // that), the one after it has not, as in the plain loop.
     struct News
     {
         std::optional<qint64> rows;
@@ -485,12 +487,12 @@ public:
         m_changed.wait_for(lock, std::chrono::milliseconds(50),
                            [&] { return m_ready || m_done || m_fetched > m_reported; });
         News news;
-        if (m_fetched > m_reported) {
-            news.rows = m_fetched;
-        } else if (m_ready) {
+        if (m_ready) {
             news.batch = std::move(m_ready);
             m_ready.reset();
             m_changed.notify_all();
+        } else if (m_fetched > m_reported) {
+            news.rows = m_fetched;
         } else {
             news.done = m_done;
         }
