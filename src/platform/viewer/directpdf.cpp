@@ -1,6 +1,7 @@
 #include "platform/viewer/directpdf.h"
 
 #include "platform/viewer/truetypesubset.h"
+#include "platform/dataaccess/workerthreads.h"
 
 #include <QHash>
 #include <QRawFont>
@@ -592,12 +593,7 @@ private:
 
 int DirectPdfWriter::defaultWorkers()
 {
-    constexpr int Most = 8;
-    bool ok = false;
-    const int set = qEnvironmentVariableIntValue(WorkersVariable, &ok);
-    if (ok && set >= 1)
-        return std::min(set, Most);
-    return std::clamp(QThread::idealThreadCount(), 1, Most);
+    return workerThreads(WorkersVariable);
 }
 
 std::unique_ptr<DirectPdfWriter> DirectPdfWriter::create(const GridPageLayout& layout,

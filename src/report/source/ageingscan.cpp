@@ -5,6 +5,7 @@
 #include "platform/dataaccess/messagetext.h"
 #include "platform/dataaccess/naivedatetime.h"
 #include "platform/dataaccess/sqlitequery.h"
+#include "platform/dataaccess/workerthreads.h"
 #include "report/model/ageingfilters.h"
 #include "report/model/ageingrequest.h"
 #include "report/rows/ageingrows.h"
@@ -530,12 +531,7 @@ private:
 
 int scanWorkers()
 {
-    constexpr int Most = 8;
-    bool ok = false;
-    const int set = qEnvironmentVariableIntValue(ScanWorkersVariable, &ok);
-    if (ok && set >= 1)
-        return std::min(set, Most);
-    return std::clamp(QThread::idealThreadCount(), 1, Most);
+    return workerThreads(ScanWorkersVariable);
 }
 
 bool canScan(BaseDados& bd)

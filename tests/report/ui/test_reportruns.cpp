@@ -9,6 +9,7 @@
 #include "platform/units/twips.h"
 #include "report/source/ageingqueries.h"
 #include "report/ui/frmidadesaldosfor.h"
+#include "support/filedialog.h"
 #include "support/readback.h"
 #include "support/testfixture.h"
 #include "windowtestsupport.h"
@@ -17,7 +18,6 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -286,12 +286,7 @@ private slots:
         consult(win, true);
         const GridContent& content = win.ui().Grelha->content();
         const QString path = m_dir.filePath(QStringLiteral("detalhe.xlsx"));
-        ModalHandler handler([&](QWidget* modal) {
-            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(edit);
-            edit->setText(path);
-            static_cast<QDialog*>(modal)->accept();
-        });
+        ModalHandler handler([&](QWidget* modal) { FileDialog::choose(modal, path); });
         QTest::mouseClick(win.ui().btExcel, Qt::LeftButton);
         QVERIFY(handler.handled());
         QVERIFY(QFile::exists(path));
@@ -340,12 +335,7 @@ private slots:
         win.ui().Grelha->columns().find(QStringLiteral("IdDoc"))->setWidth(4321);
         const GridContent& content = win.ui().Grelha->content();
         const QString path = m_dir.filePath(name);
-        ModalHandler handler([&](QWidget* modal) {
-            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(edit);
-            edit->setText(path);
-            static_cast<QDialog*>(modal)->accept();
-        });
+        ModalHandler handler([&](QWidget* modal) { FileDialog::choose(modal, path); });
         QTest::mouseClick(win.ui().btExcel, Qt::LeftButton);
         QVERIFY(handler.handled());
         QVERIFY(QFile::exists(path));
