@@ -28,6 +28,7 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridview.h"
 #include "report/source/ageingqueries.h"
+#include "report/source/ageingscan.h"
 #include "report/ui/frmidadesaldosfor.h"
 #include "report/ui/queryprogress.h"
 
@@ -192,7 +193,10 @@ void progressAndStop(BaseDados& bd)
                 static_cast<long long>(lines), beyond / 1048576.0, beyond / double(csv.count()),
                 double(csv.count()) / 1048576.0, held / 1048576.0, held / double(lines));
 
-    // Click to progress painted, and Esc to the window back.
+    // Click to progress painted, and Esc to the window back, on one scan
+    // connection: with several the detail can end before the panel shows.
+    const QByteArray workersBefore = qgetenv(Ageing::ScanWorkersVariable);
+    qputenv(Ageing::ScanWorkersVariable, "1");
     double shown = 0, stopped = 0, run = 0;
     for (int repeat = 0; repeat < 3; ++repeat) {
         Window w(bd, false);
@@ -227,7 +231,11 @@ void progressAndStop(BaseDados& bd)
     QElapsedTimer whole;
     whole.start();
     Ageing::queryDetail(bd, request);
-    std::printf("detail: progress painted %.3f s after the click; Esc 0.1 s after that, the "
+    if (workersBefore.isNull())
+        qunsetenv(Ageing::ScanWorkersVariable);
+    else
+        qputenv(Ageing::ScanWorkersVariable, workersBefore);
+    std::printf("detail, one scan connection: progress painted %.3f s after the click; Esc 0.1 s after that, the "
                 "window back %.3f s after it (worst of 3; the stopped run ended at %.2f s, a "
                 "whole run takes %.2f s)\n",
                 shown, stopped, run, double(whole.nsecsElapsed()) / 1e9);
