@@ -244,8 +244,20 @@ struct EmbeddedFont
     QByteArray baseName;
     std::vector<bool> used;
     std::vector<char32_t> text; // the character each used glyph stands for
-    int object = 0;             // first of its five objects
+    int object = 0;             // the first of its objects
     QByteArray resource;        // "/F1"
+
+    // Its objects, numbered on from object in this order.
+    enum Part
+    {
+        Type0,
+        CidFont,
+        Descriptor,
+        FontFile,
+        ToUnicode,
+        PartCount
+    };
+    int objectOf(Part part) const { return object + part; }
 };
 
 struct Glyph
@@ -262,6 +274,138 @@ struct FaceFont
     std::array<Glyph, 256> latin1;
     QHash<char32_t, Glyph> others;
 };
+
+// The font's name in the document: its family, and its style if any.
+QByteArray fontBaseName(const QRawFont& raw)
+{
+    QByteArray name = pdfName(raw.familyName());
+    // Windows' fonts name no style: it is told from the weight and slant.
+    QString style = raw.styleName();
+    if (style.isEmpty())
+        style = QLatin1String(raw.weight() >= QFont::DemiBold ? "Bold" : "") +
+                QLatin1String(raw.style() != QFont::StyleNormal ? "Italic" : "");
+    if (!style.isEmpty())
+        name.append('-').append(pdfName(style));
+    return name;
+}
+
+EmbeddedFont embeddedFont(const QRawFont& raw, TrueTypeFont file, const QByteArray& resource)
+{
+    EmbeddedFont embedded{raw, std::move(file), {}, {}, {}, 0, {}};
+    embedded.used.assign(size_t(embedded.file.glyphCount()), false);
+    embedded.text.assign(size_t(embedded.file.glyphCount()), 0);
+    embedded.used[0] = true;
+    embedded.baseName = fontBaseName(raw);
+    embedded.resource = resource;
+    return embedded;
+}
+
+bool sameFont(const QRawFont& a, const QRawFont& b)
+{
+    return a.familyName() == b.familyName() && a.styleName() == b.styleName() &&
+           a.weight() == b.weight() && a.style() == b.style() && a.pixelSize() == b.pixelSize();
+}
+
+// The glyphs of the Latin-1 characters, those the font lacks as glyph 0.
+std::array<Glyph, 256> latin1Glyphs(const QRawFont& raw, int glyphCount)
+{
+    QString latin1(256, QChar(0));
+    for (int c = 0; c < 256; ++c)
+        latin1[c] = QChar(c);
+    QList<quint32> ids = raw.glyphIndexesForString(latin1);
+    ids.resize(256);
+    for (quint32& id : ids)
+        if (id >= quint32(glyphCount))
+            id = 0;
+    // The advances the layout's metrics add up, in the font engine's own rounding.
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+    std::array<Glyph, 256> glyphs;
+    for (int c = 0; c < 256 && c < advances.size(); ++c)
+        glyphs[size_t(c)] = {quint16(ids[c]), advances[c].x()};
+    return glyphs;
+}
+
+// What every page's content starts with: the page's twips, y downwards, in
+// points from the bottom.
+QByteArray pageContentStart(const GridPageLayout& layout)
+{
+    const QByteArray scale = QByteArray::number(1 / (20 * UnitsPerTwip), 'g', 12);
+    QByteArray start = "q\n" + scale + " 0 0 -" + scale + " 0 ";
+    appendReal(start, layout.paperSize().height() / 20);
+    start.append(" cm\n2 J 2 j\n");
+    return start;
+}
+
+// A subset's name starts with a tag of six capitals of its own.
+QByteArray subsetName(const EmbeddedFont& font)
+{
+    QByteArray tag(6, 'A');
+    // Unlike the other subsets' of the document: the resource's name
+    // tells apart the same font embedded at two sizes.
+    quint32 h = quint32(qHash(font.baseName + font.resource)) ^
+                quint32(std::count(font.used.begin(), font.used.end(), true));
+    for (char& c : tag) {
+        c = char('A' + h % 26);
+        h /= 26;
+    }
+    return '/' + tag + '+' + font.baseName;
+}
+
+// The widths of the glyphs used, for the CIDFont's W array.
+QByteArray glyphWidths(const EmbeddedFont& font)
+{
+    QList<quint32> used;
+    for (size_t g = 0; g < font.used.size(); ++g)
+        if (font.used[g])
+            used.append(quint32(g));
+    // Rounded as the font engine rounds them at the faces' size, so that the
+    // glyphs fall where the painted page puts them.
+    const QList<QPointF> advances =
+        font.raw.advancesForGlyphIndexes(used, QRawFont::UseDesignMetrics);
+    QByteArray widths;
+    for (qsizetype i = 0; i < used.size() && i < advances.size(); ++i) {
+        appendInt(widths, used[i]);
+        widths.append(" [");
+        appendReal(widths, advances[i].x() * 1000 / font.raw.pixelSize());
+        widths.append("] ");
+    }
+    return widths;
+}
+
+// Which text each glyph stands for, for copying and searching.
+QByteArray toUnicodeCMap(const EmbeddedFont& font)
+{
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<quint16, char32_t>> mapped;
+    for (size_t g = 0; g < font.used.size(); ++g)
+        if (font.used[g] && font.text[g] != 0)
+            mapped.emplace_back(quint16(g), font.text[g]);
+    auto hex = [](uint value, int digits) {
+        return QByteArray::number(value, 16).rightJustified(digits, '0').toUpper();
+    };
+    for (size_t i = 0; i < mapped.size(); i += 100) {
+        const size_t n = std::min<size_t>(100, mapped.size() - i);
+        appendInt(cmap, qint64(n));
+        cmap.append(" beginbfchar\n");
+        for (size_t k = i; k < i + n; ++k) {
+            cmap.append('<').append(hex(mapped[k].first, 4)).append("> <");
+            const char32_t c = mapped[k].second;
+            if (c > 0xFFFF) {
+                const char16_t pair[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
+                cmap.append(hex(pair[0], 4)).append(hex(pair[1], 4));
+            } else {
+                cmap.append(hex(uint(c), 4));
+            }
+            cmap.append(">\n");
+        }
+        cmap.append("endbfchar\n");
+    }
+    cmap.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+    return cmap;
+}
 
 } // namespace
 
@@ -326,10 +470,69 @@ struct DirectPdfWriter::Private
         write("\nendstream\nendobj\n");
     }
 
+    bool setUpFace(int face);
+    int fontFor(const QRawFont& raw);
+    void numberObjects();
     Glyph glyph(int face, char32_t c);
     void writePageContent(const QByteArray& compressed);
     void writeFont(const EmbeddedFont& font);
+    void writeCidFont(const EmbeddedFont& font, const QByteArray& name);
+    void writeFontDescriptor(const EmbeddedFont& font, const QByteArray& name);
+    void writeFontFile(const EmbeddedFont& font);
+    void writeResources();
+    void writePageTree();
+    void writeInformation();
+    void writeCrossReference();
 };
+
+// Gives the face its embedded font, its font selection and its Latin-1
+// glyphs; false when its font cannot be embedded.
+bool DirectPdfWriter::Private::setUpFace(int f)
+{
+    const QFont font = layout.font(Face(f));
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return false;
+    const int index = fontFor(raw);
+    if (index < 0)
+        return false;
+    const EmbeddedFont& embedded = fonts[size_t(index)];
+    FaceFont& face = faces[size_t(f)];
+    face.font = index;
+    const int pixels = font.pixelSize();
+    face.select = embedded.resource + ' ' + QByteArray::number(qint64(pixels) * 100) + " Tf";
+    face.latin1 = latin1Glyphs(raw, embedded.file.glyphCount());
+    return true;
+}
+
+// The index of the embedded font for raw, embedded first if new; -1 when it
+// has no TrueType outlines.
+int DirectPdfWriter::Private::fontFor(const QRawFont& raw)
+{
+    // Faces in the same font at the same size share one embedded font,
+    // whose widths are the advances the layout measured at that size.
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (sameFont(fonts[i].raw, raw))
+            return int(i);
+    std::optional<TrueTypeFont> file = TrueTypeFont::fromRawFont(raw);
+    if (!file)
+        return -1;
+    const QByteArray resource = "/F" + QByteArray::number(fonts.size() + 1);
+    fonts.push_back(embeddedFont(raw, std::move(*file), resource));
+    return int(fonts.size() - 1);
+}
+
+// The objects known before the pages: the document's own, then the fonts'.
+void DirectPdfWriter::Private::numberObjects()
+{
+    for (int i = 0; i < 4; ++i)
+        newObject(); // catalog, pages, resources, information
+    for (EmbeddedFont& font : fonts) {
+        font.object = newObject();
+        for (int i = 1; i < EmbeddedFont::PartCount; ++i)
+            newObject();
+    }
+}
 
 Glyph DirectPdfWriter::Private::glyph(int face, char32_t c)
 {
@@ -600,73 +803,11 @@ std::unique_ptr<DirectPdfWriter> DirectPdfWriter::create(const GridPageLayout& l
                                                          QIODevice& out, int workers)
 {
     auto d = std::make_unique<Private>(layout, out);
-    for (int f = 0; f < PageCanvas::FaceCount; ++f) {
-        const QFont font = layout.font(Face(f));
-        QRawFont raw = QRawFont::fromFont(font);
-        if (!raw.isValid())
+    for (int f = 0; f < PageCanvas::FaceCount; ++f)
+        if (!d->setUpFace(f))
             return nullptr;
-        // Faces in the same font at the same size share one embedded font,
-        // whose widths are the advances the layout measured at that size.
-        int index = -1;
-        for (size_t i = 0; i < d->fonts.size(); ++i) {
-            const QRawFont& other = d->fonts[i].raw;
-            if (other.familyName() == raw.familyName() && other.styleName() == raw.styleName() &&
-                other.weight() == raw.weight() && other.style() == raw.style() &&
-                other.pixelSize() == raw.pixelSize())
-                index = int(i);
-        }
-        if (index < 0) {
-            std::optional<TrueTypeFont> file = TrueTypeFont::fromRawFont(raw);
-            if (!file)
-                return nullptr;
-            EmbeddedFont embedded{raw, std::move(*file), {}, {}, {}, 0, {}};
-            embedded.used.assign(size_t(embedded.file.glyphCount()), false);
-            embedded.text.assign(size_t(embedded.file.glyphCount()), 0);
-            embedded.used[0] = true;
-            embedded.baseName = pdfName(raw.familyName());
-            // Windows' fonts name no style: it is told from the weight and slant.
-            QString style = raw.styleName();
-            if (style.isEmpty())
-                style = QLatin1String(raw.weight() >= QFont::DemiBold ? "Bold" : "") +
-                        QLatin1String(raw.style() != QFont::StyleNormal ? "Italic" : "");
-            if (!style.isEmpty())
-                embedded.baseName.append('-').append(pdfName(style));
-            embedded.resource = "/F" + QByteArray::number(d->fonts.size() + 1);
-            d->fonts.push_back(std::move(embedded));
-            index = int(d->fonts.size() - 1);
-        }
-        EmbeddedFont& embedded = d->fonts[size_t(index)];
-        FaceFont& face = d->faces[size_t(f)];
-        face.font = index;
-        const int pixels = font.pixelSize();
-        face.select = embedded.resource + ' ' + QByteArray::number(qint64(pixels) * 100) + " Tf";
-        QString latin1(256, QChar(0));
-        for (int c = 0; c < 256; ++c)
-            latin1[c] = QChar(c);
-        QList<quint32> ids = raw.glyphIndexesForString(latin1);
-        ids.resize(256);
-        for (quint32& id : ids)
-            if (id >= quint32(embedded.file.glyphCount()))
-                id = 0;
-        // The advances the layout's metrics add up, in the font engine's own rounding.
-        const QList<QPointF> advances =
-            raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
-        for (int c = 0; c < 256 && c < advances.size(); ++c)
-            face.latin1[size_t(c)] = {quint16(ids[c]), advances[c].x()};
-    }
-    for (int i = 0; i < 4; ++i)
-        d->newObject(); // catalog, pages, resources, information
-    for (EmbeddedFont& font : d->fonts) {
-        font.object = d->newObject();
-        for (int i = 1; i < 5; ++i)
-            d->newObject();
-    }
-    // The page's twips, y downwards, in points from the bottom.
-    const QByteArray scale = QByteArray::number(1 / (20 * UnitsPerTwip), 'g', 12);
-    QByteArray start = "q\n" + scale + " 0 0 -" + scale + " 0 ";
-    appendReal(start, layout.paperSize().height() / 20);
-    start.append(" cm\n2 J 2 j\n");
-    d->pageStart = start;
+    d->numberObjects();
+    d->pageStart = pageContentStart(layout);
 
     auto writer = std::unique_ptr<DirectPdfWriter>(new DirectPdfWriter(std::move(d)));
     Private& p = *writer->d;
@@ -717,56 +858,41 @@ void DirectPdfWriter::Private::writePageContent(const QByteArray& compressed)
 
 void DirectPdfWriter::Private::writeFont(const EmbeddedFont& font)
 {
-    const int type0 = font.object, cidFont = type0 + 1, descriptor = type0 + 2,
-              fontFile = type0 + 3, toUnicode = type0 + 4;
-    // A subset's name starts with a tag of six capitals of its own.
-    QByteArray tag(6, 'A');
-    {
-        // Unlike the other subsets' of the document: the resource's name
-        // tells apart the same font embedded at two sizes.
-        quint32 h = quint32(qHash(font.baseName + font.resource)) ^
-                    quint32(std::count(font.used.begin(), font.used.end(), true));
-        for (char& c : tag) {
-            c = char('A' + h % 26);
-            h /= 26;
-        }
-    }
-    const QByteArray name = '/' + tag + '+' + font.baseName;
-    const double perMille = 1000.0 / font.file.unitsPerEm();
-
-    beginObject(type0);
+    const QByteArray name = subsetName(font);
+    beginObject(font.objectOf(EmbeddedFont::Type0));
     QByteArray dict = "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
                       " /Encoding /Identity-H /DescendantFonts [";
-    appendInt(dict, cidFont);
+    appendInt(dict, font.objectOf(EmbeddedFont::CidFont));
     dict.append(" 0 R] /ToUnicode ");
-    appendInt(dict, toUnicode);
+    appendInt(dict, font.objectOf(EmbeddedFont::ToUnicode));
     dict.append(" 0 R >>\nendobj\n");
     write(dict);
 
-    beginObject(cidFont);
-    dict = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
-           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-           " /FontDescriptor ";
-    appendInt(dict, descriptor);
+    writeCidFont(font, name);
+    writeFontDescriptor(font, name);
+    writeFontFile(font);
+    writeStreamObject(font.objectOf(EmbeddedFont::ToUnicode), " /Filter /FlateDecode",
+                      deflate(toUnicodeCMap(font)));
+}
+
+void DirectPdfWriter::Private::writeCidFont(const EmbeddedFont& font, const QByteArray& name)
+{
+    beginObject(font.objectOf(EmbeddedFont::CidFont));
+    QByteArray dict = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                      " /FontDescriptor ";
+    appendInt(dict, font.objectOf(EmbeddedFont::Descriptor));
     dict.append(" 0 R /CIDToGIDMap /Identity /W [");
-    QList<quint32> used;
-    for (size_t g = 0; g < font.used.size(); ++g)
-        if (font.used[g])
-            used.append(quint32(g));
-    // Rounded as the font engine rounds them at the faces' size, so that the
-    // glyphs fall where the painted page puts them.
-    const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(used, QRawFont::UseDesignMetrics);
-    for (qsizetype i = 0; i < used.size() && i < advances.size(); ++i) {
-        appendInt(dict, used[i]);
-        dict.append(" [");
-        appendReal(dict, advances[i].x() * 1000 / font.raw.pixelSize());
-        dict.append("] ");
-    }
+    dict.append(glyphWidths(font));
     dict.append("] >>\nendobj\n");
     write(dict);
+}
 
-    beginObject(descriptor);
-    dict = "<< /Type /FontDescriptor /FontName " + name + " /Flags 4 /FontBBox [";
+void DirectPdfWriter::Private::writeFontDescriptor(const EmbeddedFont& font, const QByteArray& name)
+{
+    const double perMille = 1000.0 / font.file.unitsPerEm();
+    beginObject(font.objectOf(EmbeddedFont::Descriptor));
+    QByteArray dict = "<< /Type /FontDescriptor /FontName " + name + " /Flags 4 /FontBBox [";
     for (int i = 0; i < 4; ++i) {
         appendReal(dict, font.file.boundingBox()[i] * perMille);
         dict.append(i < 3 ? " " : "");
@@ -778,46 +904,84 @@ void DirectPdfWriter::Private::writeFont(const EmbeddedFont& font)
     dict.append(" /CapHeight ");
     appendReal(dict, font.file.ascent() * perMille);
     dict.append(" /StemV 80 /FontFile2 ");
-    appendInt(dict, fontFile);
+    appendInt(dict, font.objectOf(EmbeddedFont::FontFile));
     dict.append(" 0 R >>\nendobj\n");
     write(dict);
+}
 
+void DirectPdfWriter::Private::writeFontFile(const EmbeddedFont& font)
+{
     const QByteArray file = font.file.subset(font.used);
     QByteArray extra = " /Filter /FlateDecode /Length1 ";
     appendInt(extra, file.size());
-    writeStreamObject(fontFile, extra, deflate(file));
+    writeStreamObject(font.objectOf(EmbeddedFont::FontFile), extra, deflate(file));
+}
 
-    // Which text each glyph stands for, for copying and searching.
-    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<quint16, char32_t>> mapped;
-    for (size_t g = 0; g < font.used.size(); ++g)
-        if (font.used[g] && font.text[g] != 0)
-            mapped.emplace_back(quint16(g), font.text[g]);
-    auto hex = [](uint value, int digits) {
-        return QByteArray::number(value, 16).rightJustified(digits, '0').toUpper();
-    };
-    for (size_t i = 0; i < mapped.size(); i += 100) {
-        const size_t n = std::min<size_t>(100, mapped.size() - i);
-        appendInt(cmap, qint64(n));
-        cmap.append(" beginbfchar\n");
-        for (size_t k = i; k < i + n; ++k) {
-            cmap.append('<').append(hex(mapped[k].first, 4)).append("> <");
-            const char32_t c = mapped[k].second;
-            if (c > 0xFFFF) {
-                const char16_t pair[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
-                cmap.append(hex(pair[0], 4)).append(hex(pair[1], 4));
-            } else {
-                cmap.append(hex(uint(c), 4));
-            }
-            cmap.append(">\n");
-        }
-        cmap.append("endbfchar\n");
+void DirectPdfWriter::Private::writeResources()
+{
+    beginObject(ResourcesObject);
+    QByteArray dict = "<< /ProcSet [/PDF /Text] /Font <<";
+    for (const EmbeddedFont& font : fonts) {
+        dict.append(' ').append(font.resource).append(' ');
+        appendInt(dict, font.object);
+        dict.append(" 0 R");
     }
-    cmap.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
-    writeStreamObject(toUnicode, " /Filter /FlateDecode", deflate(cmap));
+    dict.append(" >> >>\nendobj\n");
+    write(dict);
+}
+
+void DirectPdfWriter::Private::writePageTree()
+{
+    beginObject(PagesObject);
+    write("<< /Type /Pages /Kids [");
+    QByteArray dict;
+    for (const int page : pageObjects) {
+        appendInt(dict, page);
+        dict.append(" 0 R ");
+        if (dict.size() > 4096) {
+            write(dict);
+            dict.clear();
+        }
+    }
+    dict.append("] /Count ");
+    appendInt(dict, qint64(pageObjects.size()));
+    dict.append(" >>\nendobj\n");
+    write(dict);
+}
+
+void DirectPdfWriter::Private::writeInformation()
+{
+    beginObject(InfoObject);
+    QByteArray dict = "<< /Creator " + pdfTextString(QStringLiteral("Tovalune")) + " /Producer " +
+                      pdfTextString(QStringLiteral("Tovalune"));
+    const QStringList title = layout.headerLines();
+    if (!title.isEmpty())
+        dict.append(" /Title ").append(pdfTextString(title.first().trimmed()));
+    dict.append(" >>\nendobj\n");
+    write(dict);
+}
+
+// The objects' offsets and the trailer.
+void DirectPdfWriter::Private::writeCrossReference()
+{
+    const qint64 xref = written;
+    QByteArray table = "xref\n0 ";
+    appendInt(table, qint64(offsets.size()));
+    table.append("\n0000000000 65535 f \n");
+    for (size_t object = 1; object < offsets.size(); ++object) {
+        table.append(QByteArray::number(offsets[object]).rightJustified(10, '0'));
+        table.append(" 00000 n \n");
+        if (table.size() > 1 << 16) {
+            write(table);
+            table.clear();
+        }
+    }
+    table.append("trailer\n<< /Size ");
+    appendInt(table, qint64(offsets.size()));
+    table.append(" /Root 1 0 R /Info 4 0 R >>\nstartxref\n");
+    appendInt(table, xref);
+    table.append("\n%%EOF\n");
+    write(table);
 }
 
 void DirectPdfWriter::finish()
@@ -826,62 +990,11 @@ void DirectPdfWriter::finish()
     p.queue->drain();
     for (const EmbeddedFont& font : p.fonts)
         p.writeFont(font);
-
-    p.beginObject(Private::ResourcesObject);
-    QByteArray dict = "<< /ProcSet [/PDF /Text] /Font <<";
-    for (const EmbeddedFont& font : p.fonts) {
-        dict.append(' ').append(font.resource).append(' ');
-        appendInt(dict, font.object);
-        dict.append(" 0 R");
-    }
-    dict.append(" >> >>\nendobj\n");
-    p.write(dict);
-
-    p.beginObject(Private::PagesObject);
-    p.write("<< /Type /Pages /Kids [");
-    dict.clear();
-    for (const int page : p.pageObjects) {
-        appendInt(dict, page);
-        dict.append(" 0 R ");
-        if (dict.size() > 4096) {
-            p.write(dict);
-            dict.clear();
-        }
-    }
-    dict.append("] /Count ");
-    appendInt(dict, qint64(p.pageObjects.size()));
-    dict.append(" >>\nendobj\n");
-    p.write(dict);
-
+    p.writeResources();
+    p.writePageTree();
     p.beginObject(Private::CatalogObject);
     p.write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-
-    p.beginObject(Private::InfoObject);
-    dict = "<< /Creator " + pdfTextString(QStringLiteral("Tovalune")) + " /Producer " +
-           pdfTextString(QStringLiteral("Tovalune"));
-    const QStringList title = p.layout.headerLines();
-    if (!title.isEmpty())
-        dict.append(" /Title ").append(pdfTextString(title.first().trimmed()));
-    dict.append(" >>\nendobj\n");
-    p.write(dict);
-
-    const qint64 xref = p.written;
-    QByteArray table = "xref\n0 ";
-    appendInt(table, qint64(p.offsets.size()));
-    table.append("\n0000000000 65535 f \n");
-    for (size_t object = 1; object < p.offsets.size(); ++object) {
-        table.append(QByteArray::number(p.offsets[object]).rightJustified(10, '0'));
-        table.append(" 00000 n \n");
-        if (table.size() > 1 << 16) {
-            p.write(table);
-            table.clear();
-        }
-    }
-    table.append("trailer\n<< /Size ");
-    appendInt(table, qint64(p.offsets.size()));
-    table.append(" /Root 1 0 R /Info 4 0 R >>\nstartxref\n");
-    appendInt(table, xref);
-    table.append("\n%%EOF\n");
-    p.write(table);
+    p.writeInformation();
+    p.writeCrossReference();
     p.flush();
 }

@@ -108,7 +108,26 @@ bool TrueTypeFont::glyphRange(int glyph, quint32& offset, quint32& length) const
 
 QByteArray TrueTypeFont::subset(const std::vector<bool>& used) const
 {
-    // The glyphs kept: those used, glyph 0, and the parts of composites.
+    QByteArray glyf;
+    QByteArray loca;
+    cutOutlines(keptGlyphs(used), glyf, loca);
+    QByteArray head = m_head;
+    head[8] = head[9] = head[10] = head[11] = '\0'; // checkSumAdjustment, set by assemble
+    head[50] = '\0';
+    head[51] = '\1'; // long offsets in loca
+    // In tag order, as the table directory wants them.
+    const Table all[] = {{"cvt ", &m_cvt}, {"fpgm", &m_fpgm}, {"glyf", &glyf}, {"head", &head},
+                         {"hhea", &m_hhea}, {"hmtx", &m_hmtx}, {"loca", &loca},
+                         {"maxp", &m_maxp}, {"prep", &m_prep}};
+    std::vector<Table> tables;
+    for (const Table& t : all)
+        if (!t.data->isEmpty())
+            tables.push_back(t);
+    return assemble(tables);
+}
+
+std::vector<bool> TrueTypeFont::keptGlyphs(const std::vector<bool>& used) const
+{
     std::vector<bool> keep(size_t(m_glyphCount), false);
     std::vector<int> pending{0};
     for (size_t g = 0; g < used.size() && g < keep.size(); ++g)
@@ -120,30 +139,38 @@ QByteArray TrueTypeFont::subset(const std::vector<bool>& used) const
         if (glyph >= m_glyphCount || keep[size_t(glyph)])
             continue;
         keep[size_t(glyph)] = true;
-        quint32 offset, length;
-        if (!glyphRange(glyph, offset, length) || length < 10 || s16(m_glyf, offset) >= 0)
-            continue;
-        qsizetype at = offset + 10;
-        const qsizetype end = offset + length;
-        for (;;) {
-            if (at + 4 > end)
-                break;
-            const quint16 flags = u16(m_glyf, at);
-            pending.push_back(u16(m_glyf, at + 2));
-            at += 4 + ((flags & ArgsAreWords) ? 4 : 2);
-            if (flags & HaveScale)
-                at += 2;
-            else if (flags & HaveXYScale)
-                at += 4;
-            else if (flags & HaveTwoByTwo)
-                at += 8;
-            if (!(flags & MoreComponents))
-                break;
-        }
+        appendComponents(glyph, pending);
     }
+    return keep;
+}
 
-    QByteArray glyf;
-    QByteArray loca;
+void TrueTypeFont::appendComponents(int glyph, std::vector<int>& components) const
+{
+    quint32 offset, length;
+    if (!glyphRange(glyph, offset, length) || length < 10 || s16(m_glyf, offset) >= 0)
+        return; // not a composite
+    qsizetype at = offset + 10;
+    const qsizetype end = offset + length;
+    for (;;) {
+        if (at + 4 > end)
+            break;
+        const quint16 flags = u16(m_glyf, at);
+        components.push_back(u16(m_glyf, at + 2));
+        at += 4 + ((flags & ArgsAreWords) ? 4 : 2);
+        if (flags & HaveScale)
+            at += 2;
+        else if (flags & HaveXYScale)
+            at += 4;
+        else if (flags & HaveTwoByTwo)
+            at += 8;
+        if (!(flags & MoreComponents))
+            break;
+    }
+}
+
+void TrueTypeFont::cutOutlines(const std::vector<bool>& keep, QByteArray& glyf,
+                               QByteArray& loca) const
+{
     loca.reserve((m_glyphCount + 1) * 4);
     for (int glyph = 0; glyph < m_glyphCount; ++glyph) {
         put32(loca, quint32(glyf.size()));
@@ -155,25 +182,10 @@ QByteArray TrueTypeFont::subset(const std::vector<bool>& used) const
         }
     }
     put32(loca, quint32(glyf.size()));
+}
 
-    QByteArray head = m_head;
-    head[8] = head[9] = head[10] = head[11] = '\0'; // checkSumAdjustment, set below
-    head[50] = '\0';
-    head[51] = '\1'; // long offsets in loca
-
-    struct Table
-    {
-        const char* tag;
-        const QByteArray* data;
-    };
-    // In tag order, as the table directory wants them.
-    const Table all[] = {{"cvt ", &m_cvt}, {"fpgm", &m_fpgm}, {"glyf", &glyf}, {"head", &head},
-                         {"hhea", &m_hhea}, {"hmtx", &m_hmtx}, {"loca", &loca},
-                         {"maxp", &m_maxp}, {"prep", &m_prep}};
-    std::vector<Table> tables;
-    for (const Table& t : all)
-        if (!t.data->isEmpty())
-            tables.push_back(t);
+QByteArray TrueTypeFont::assemble(const std::vector<Table>& tables)
+{
     const quint16 count = quint16(tables.size());
     quint16 power = 1, log2 = 0;
     while (power * 2 <= count) {
@@ -193,7 +205,7 @@ QByteArray TrueTypeFont::subset(const std::vector<bool>& used) const
         put32(out, checksum(*t.data));
         put32(out, offset);
         put32(out, quint32(t.data->size()));
-        if (t.data == &head)
+        if (qstrncmp(t.tag, "head", 4) == 0)
             headOffset = offset;
         offset += quint32((t.data->size() + 3) & ~3);
     }

@@ -29,8 +29,24 @@ public:
 
 private:
     TrueTypeFont() = default;
+    struct Table
+    {
+        const char* tag;
+        const QByteArray* data;
+    };
+
     // Offset and length of glyph's outline in glyf.
     bool glyphRange(int glyph, quint32& offset, quint32& length) const;
+    // Those used, glyph 0, and the glyphs composites are built of.
+    std::vector<bool> keptGlyphs(const std::vector<bool>& used) const;
+    // The glyphs a composite glyph is built of; none for a simple glyph.
+    void appendComponents(int glyph, std::vector<int>& components) const;
+    // The outlines of the glyphs kept, each glyph keeping its id; loca with
+    // long offsets.
+    void cutOutlines(const std::vector<bool>& keep, QByteArray& glyf, QByteArray& loca) const;
+    // The font file of tables in tag order: the table directory with the
+    // tables' checksums, the tables, and head's checkSumAdjustment.
+    static QByteArray assemble(const std::vector<Table>& tables);
 
     QByteArray m_glyf, m_loca, m_head, m_hhea, m_hmtx, m_maxp, m_cvt, m_fpgm, m_prep;
     int m_unitsPerEm = 0;
