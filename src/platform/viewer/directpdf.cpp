@@ -794,6 +794,63 @@ private:
 
 } // namespace
 
+void TextCharacters::add(char32_t c)
+{
+    if (c < 256)
+        m_latin1.set(c);
+    else
+        m_others.insert(c);
+}
+
+void TextCharacters::add(QAnyStringView text)
+{
+    text.visit([this](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            for (char c : view)
+                m_latin1.set(uchar(c));
+        } else if constexpr (std::is_same_v<View, QUtf8StringView>) {
+            bool ascii = true;
+            for (char c : view) {
+                if (uchar(c) >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+                m_latin1.set(uchar(c));
+            }
+            if (!ascii)
+                add(QString::fromUtf8(view.data(), view.size()));
+        } else {
+            for (const char32_t c : QStringView(view).toUcs4())
+                add(c);
+        }
+    });
+}
+
+QList<char32_t> TextCharacters::list() const
+{
+    QList<char32_t> characters;
+    for (char32_t c = 0; c < 256; ++c)
+        if (m_latin1.test(c))
+            characters.append(c);
+    for (const char32_t c : m_others)
+        characters.append(c);
+    return characters;
+}
+
+bool DirectPdfWriter::drawsAll(const GridPageLayout& layout, const TextCharacters& characters)
+{
+    const QList<char32_t> wanted = characters.list();
+    for (int f = 0; f < PageCanvas::FaceCount; ++f) {
+        const QRawFont raw = QRawFont::fromFont(layout.font(PageCanvas::Face(f)));
+        for (const char32_t c : wanted)
+            // Control characters show as nothing either way.
+            if (c >= 0x20 && (c < 0x7F || c >= 0xA0) && !raw.supportsCharacter(c))
+                return false;
+    }
+    return true;
+}
+
 int DirectPdfWriter::defaultWorkers()
 {
     return workerThreads(WorkersVariable);

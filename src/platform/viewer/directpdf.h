@@ -2,7 +2,11 @@
 
 #include "platform/viewer/gridpagelayout.h"
 
+#include <QAnyStringView>
 #include <QIODevice>
+#include <QList>
+#include <QSet>
+#include <bitset>
 #include <memory>
 
 // A PDF of a layout's pages written directly: each page's content stream is
@@ -12,6 +16,21 @@
 // memory stays small. The fonts are embedded as subsets of their TrueType
 // files, with the widths and the text of every glyph, so that a reader
 // extracts the same text as from the painted pages.
+// The distinct characters of a set of texts, as they are met.
+class TextCharacters
+{
+public:
+    void add(QAnyStringView text);
+    // Each character once: the Latin-1 ones in order, then the others.
+    QList<char32_t> list() const;
+
+private:
+    void add(char32_t c);
+
+    std::bitset<256> m_latin1;
+    QSet<char32_t> m_others;
+};
+
 class DirectPdfWriter
 {
 public:
@@ -23,6 +42,10 @@ public:
     // None when a font of the layout cannot be embedded this way (it has no
     // TrueType outlines): the pages are then painted through QPdfWriter.
     // Writes to out, which must outlive the writer; workers 0: defaultWorkers().
+    // Whether every font of the layout has a glyph for each of characters
+    // (the texts of its rows; its own titles and headings are in Latin-1).
+    static bool drawsAll(const GridPageLayout& layout, const TextCharacters& characters);
+
     static std::unique_ptr<DirectPdfWriter> create(const GridPageLayout& layout, QIODevice& out,
                                                    int workers = 0);
     ~DirectPdfWriter();

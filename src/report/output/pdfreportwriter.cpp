@@ -6,6 +6,7 @@
 #include "platform/dataaccess/recordset.h"
 #include "platform/grid/gridformat.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/viewer/directpdf.h"
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/gridpdf.h"
 #include "report/model/ageingrecordsets.h"
@@ -48,9 +49,12 @@ public:
         if (group) {
             m_headerRows.push_back(m_rows++);
             m_headerTexts.push_back(*group);
+            m_characters.add(*group);
         }
         for (size_t c = 0; c < m_fieldOfColumn.size(); ++c) {
             const Ageing::ResultCell& cell = cells[size_t(m_fieldOfColumn[c])];
+            if (cell.kind == Ageing::ResultCell::Kind::Text)
+                m_characters.add(cell.text);
             if (cell.kind != Ageing::ResultCell::Kind::Amount)
                 continue;
             const qint64 raw = cell.amount.raw();
@@ -65,6 +69,9 @@ public:
 
     // True when the groups came out of the grid's order.
     bool needsHeldResult() const { return m_groups.broken(); }
+
+    // Every character of the texts the first run met.
+    const TextCharacters& characters() const { return m_characters; }
 
     // Ends the first run; the second starts at the first row.
     void counted()
@@ -194,6 +201,7 @@ private:
     size_t m_header = 0; // next header of the second run
 
     GroupOrder m_groups;
+    TextCharacters m_characters;
 
     qsizetype m_windowStart = 0;
     std::deque<std::vector<QVariant>> m_window;
@@ -228,7 +236,12 @@ Outcome write(const ReportJob& job, const GridPrintSettings& settings, const QSt
     rows.counted();
 
     const GridPageLayout layout(rows, settings);
-    PdfPageWriter writer(layout, path, PdfPageWriter::Engine::Direct);
+    // A text the embedded fonts cannot draw is painted, with the fallback
+    // fonts the painter picks, rather than lost as empty boxes.
+    PdfPageWriter writer(layout, path,
+                         DirectPdfWriter::drawsAll(layout, rows.characters())
+                             ? PdfPageWriter::Engine::Direct
+                             : PdfPageWriter::Engine::Painted);
     int page = 0;
     auto writeReadyPages = [&] {
         while (page < layout.pageCount() && layout.endRow(page) <= rows.rowsTaken()) {

@@ -1,4 +1,5 @@
 #include "platform/dataaccess/apperror.h"
+#include "platform/viewer/directpdf.h"
 #include "platform/viewer/gridpagelayout.h"
 #include "platform/viewer/gridpdf.h"
 #include "support/pdftext.h"
@@ -73,6 +74,8 @@ private slots:
     void directPdfReadsAsThePaintedOne_data();
     void directPdfReadsAsThePaintedOne();
     void fontWithoutTrueTypeOutlinesIsPainted();
+    void directOnlyWhenItsFontsDrawEveryText_data();
+    void directOnlyWhenItsFontsDrawEveryText();
 
 private:
     static GridPrintSettings settings(bool summary) { return ViewerTest::settings(summary); }
@@ -544,6 +547,39 @@ void TestGridPageLayout::fontWithoutTrueTypeOutlinesIsPainted()
     }
     SKIP_PDF_READBACK_ON_WINDOWS();
     QCOMPARE(pdfPages(path).size(), layout.pageCount());
+}
+
+// A text the layout's fonts have no glyph for would come out as empty boxes
+// and be lost to copying: the direct writer is only for texts they draw, as
+// they reach it from the rows (UTF-8) or as text.
+void TestGridPageLayout::directOnlyWhenItsFontsDrawEveryText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("accents") << QStringLiteral("F0001/Têxteis Ça, Lda.") << true;
+    QTest::newRow("punctuation") << QStringLiteral("Ferragens – ‘Lopes’ € … “Sá”") << true;
+    QTest::newRow("control characters") << QStringLiteral("a\tb\x7f") << true;
+    QTest::newRow("chinese") << QStringLiteral("上海贸易 Lda.") << false;
+    QTest::newRow("private use") << QStringLiteral("Lda. \uE000") << false;
+}
+
+void TestGridPageLayout::directOnlyWhenItsFontsDrawEveryText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, drawn);
+    const SampleGridContent content = SampleGridContent::summary(3);
+    const GridPageLayout layout(content, settings(true));
+    TextCharacters ascii;
+    ascii.add(u"Fornecedor 123");
+    if (!DirectPdfWriter::drawsAll(layout, ascii))
+        QSKIP("the layout's fonts draw no text directly here");
+    const QByteArray utf8 = text.toUtf8();
+    TextCharacters fromRows;
+    fromRows.add(QUtf8StringView(utf8));
+    QCOMPARE(DirectPdfWriter::drawsAll(layout, fromRows), drawn);
+    TextCharacters fromText;
+    fromText.add(text);
+    QCOMPARE(fromText.list(), fromRows.list());
 }
 
 QTEST_MAIN(TestGridPageLayout)

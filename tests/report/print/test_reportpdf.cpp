@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -220,6 +222,48 @@ private slots:
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("antigo"));
+    }
+
+    // A supplier's name the embedded fonts have no glyphs for is painted, with
+    // the painter's fallback fonts, rather than written as empty boxes.
+    void namesTheFontsLackArePainted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("producer");
+        QTest::newRow("accents") << QStringLiteral("Têxteis – Sá") << QStringLiteral("Tovalune");
+        QTest::newRow("chinese") << QStringLiteral("上海贸易") << QStringLiteral("Qt");
+    }
+    void namesTheFontsLackArePainted()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, producer);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString database = TestFixture::createWith(
+            m_dir.filePath(tag + QStringLiteral("-names.sqlite")),
+            "INSERT INTO Fornec (CODIGO, NOME, Grupo_Empresa) VALUES ('C01', '" + name.toUtf8() +
+                "', 'G1');\n"
+                "INSERT INTO PENDENTE (TERCEIRO, TPTERC, debcred, TpDoc, SERIE, NNUMDOC, DataDoc,\n"
+                "  DataVenc, VlPENESC, VLTIT, TpCNT) VALUES\n"
+                "  ('C01', 1, 2, 'FT', 1, 501, '2023-07-01', '2024-01-20', 6.00, 0, 1);\n");
+        const QString config = database + QStringLiteral(".qor");
+        TestFixture::writeConfig(config, database);
+        const QString path = m_dir.filePath(tag + QStringLiteral("-names.pdf"));
+        QByteArray err;
+        QCOMPARE(run({"--config", config, "--data", "2024-01-31", "--detalhe", "--saida", path},
+                     &err),
+                 0);
+        SKIP_PDF_READBACK_ON_WINDOWS();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.waitForFinished(30000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        static const QRegularExpression producerLine(QStringLiteral("^Producer:\\s+(\\S+)"),
+                                                     QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = producerLine.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        if (producer == u"Tovalune" && match.captured(1) != producer)
+            QSKIP("the fonts here are painted for every text");
+        QCOMPARE(match.captured(1), producer);
     }
 
     void failedWriteKeepsNothingAndSaysSo()
