@@ -569,10 +569,13 @@ void TestGridPageLayout::directOnlyWhenItsFontsDrawEveryText()
     QFETCH(bool, drawn);
     const SampleGridContent content = SampleGridContent::summary(3);
     const GridPageLayout layout(content, settings(true));
-    TextCharacters ascii;
-    ascii.add(u"Fornecedor 123");
-    if (!DirectPdfWriter::drawsAll(layout, ascii))
-        QSKIP("the layout's fonts draw no text directly here");
+    {
+        QTemporaryDir dir;
+        const PdfPageWriter probe(layout, dir.filePath(QStringLiteral("probe.pdf")),
+                                  PdfPageWriter::Engine::Direct);
+        if (!probe.isDirect())
+            QSKIP("the layout's fonts have no TrueType outlines here: always painted");
+    }
     const QByteArray utf8 = text.toUtf8();
     TextCharacters fromRows;
     fromRows.add(QUtf8StringView(utf8));
