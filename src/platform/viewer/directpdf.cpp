@@ -258,6 +258,15 @@ struct EmbeddedFont
         PartCount
     };
     int objectOf(Part part) const { return object + part; }
+
+    // Marks the glyph used; the first character met for it is its text.
+    void use(quint16 id, char32_t c)
+    {
+        if (!used[id]) {
+            used[id] = true;
+            text[id] = c;
+        }
+    }
 };
 
 struct Glyph
@@ -550,10 +559,7 @@ Glyph DirectPdfWriter::Private::glyph(int face, char32_t c)
         const QList<QPointF> advances =
             font.raw.advancesForGlyphIndexes({ids[0]}, QRawFont::UseDesignMetrics);
         g.advance = advances.isEmpty() ? 0 : advances[0].x();
-        if (!font.used[g.id]) {
-            font.used[g.id] = true;
-            font.text[g.id] = c;
-        }
+        font.use(g.id, c);
     }
     f.others.insert(c, g);
     return g;
@@ -583,11 +589,7 @@ public:
             for (int c = 0; c < 256; ++c) {
                 if (!m_latin1Used[size_t(f)][size_t(c)])
                     continue;
-                const quint16 id = face.latin1[size_t(c)].id;
-                if (!font.used[id]) {
-                    font.used[id] = true;
-                    font.text[id] = char32_t(c);
-                }
+                font.use(face.latin1[size_t(c)].id, char32_t(c));
             }
         }
     }
