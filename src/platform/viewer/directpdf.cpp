@@ -69,6 +69,15 @@ void appendReal(QByteArray& out, double value)
     out.append(digits, n);
 }
 
+// "N 0 R", a reference to object N.
+QByteArray reference(int object)
+{
+    QByteArray out;
+    appendInt(out, object);
+    out.append(" 0 R");
+    return out;
+}
+
 qint64 units(double twips)
 {
     return std::llround(twips * UnitsPerTwip);
@@ -905,7 +914,8 @@ void DirectPdfWriter::Private::writePageContent(const QByteArray& compressed)
     const int page = newObject();
     pageObjects.push_back(page);
     beginObject(page);
-    QByteArray dict = "<< /Type /Page /Parent 2 0 R /Resources 3 0 R /MediaBox [0 0 ";
+    QByteArray dict = "<< /Type /Page /Parent " + reference(PagesObject) + " /Resources " +
+                      reference(ResourcesObject) + " /MediaBox [0 0 ";
     appendReal(dict, layout.paperSize().width() / 20);
     dict.append(' ');
     appendReal(dict, layout.paperSize().height() / 20);
@@ -1037,7 +1047,8 @@ void DirectPdfWriter::Private::writeCrossReference()
     }
     table.append("trailer\n<< /Size ");
     appendInt(table, qint64(offsets.size()));
-    table.append(" /Root 1 0 R /Info 4 0 R >>\nstartxref\n");
+    table.append(" /Root ").append(reference(CatalogObject));
+    table.append(" /Info ").append(reference(InfoObject)).append(" >>\nstartxref\n");
     appendInt(table, xref);
     table.append("\n%%EOF\n");
     write(table);
@@ -1052,7 +1063,7 @@ void DirectPdfWriter::finish()
     p.writeResources();
     p.writePageTree();
     p.beginObject(Private::CatalogObject);
-    p.write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    p.write("<< /Type /Catalog /Pages " + reference(Private::PagesObject) + " >>\nendobj\n");
     p.writeInformation();
     p.writeCrossReference();
     p.flush();
