@@ -97,8 +97,8 @@ QString libraryReason(lxw_error error)
     }
 }
 
-// libxlsxwriter reports errors by number; they become ours with its text,
-// or the system's reason where a file failed.
+// libxlsxwriter reports errors by number; they become ours with our text for
+// the number (libraryReason), or the system's reason where a file failed.
 void check(lxw_error error, const QString& path = QString())
 {
     if (error == LXW_NO_ERROR)

@@ -69,6 +69,15 @@ void appendReal(QByteArray& out, double value)
     out.append(digits, n);
 }
 
+// "N 0 R", a reference to object N.
+QByteArray reference(int object)
+{
+    QByteArray out;
+    appendInt(out, object);
+    out.append(" 0 R");
+    return out;
+}
+
 qint64 units(double twips)
 {
     return std::llround(twips * UnitsPerTwip);
@@ -258,6 +267,15 @@ struct EmbeddedFont
         PartCount
     };
     int objectOf(Part part) const { return object + part; }
+
+    // Marks the glyph used; the first character met for it is its text.
+    void use(quint16 id, char32_t c)
+    {
+        if (!used[id]) {
+            used[id] = true;
+            text[id] = c;
+        }
+    }
 };
 
 struct Glyph
@@ -550,10 +568,7 @@ Glyph DirectPdfWriter::Private::glyph(int face, char32_t c)
         const QList<QPointF> advances =
             font.raw.advancesForGlyphIndexes({ids[0]}, QRawFont::UseDesignMetrics);
         g.advance = advances.isEmpty() ? 0 : advances[0].x();
-        if (!font.used[g.id]) {
-            font.used[g.id] = true;
-            font.text[g.id] = c;
-        }
+        font.use(g.id, c);
     }
     f.others.insert(c, g);
     return g;
@@ -583,11 +598,7 @@ public:
             for (int c = 0; c < 256; ++c) {
                 if (!m_latin1Used[size_t(f)][size_t(c)])
                     continue;
-                const quint16 id = face.latin1[size_t(c)].id;
-                if (!font.used[id]) {
-                    font.used[id] = true;
-                    font.text[id] = char32_t(c);
-                }
+                font.use(face.latin1[size_t(c)].id, char32_t(c));
             }
         }
     }
@@ -903,7 +914,8 @@ void DirectPdfWriter::Private::writePageContent(const QByteArray& compressed)
     const int page = newObject();
     pageObjects.push_back(page);
     beginObject(page);
-    QByteArray dict = "<< /Type /Page /Parent 2 0 R /Resources 3 0 R /MediaBox [0 0 ";
+    QByteArray dict = "<< /Type /Page /Parent " + reference(PagesObject) + " /Resources " +
+                      reference(ResourcesObject) + " /MediaBox [0 0 ";
     appendReal(dict, layout.paperSize().width() / 20);
     dict.append(' ');
     appendReal(dict, layout.paperSize().height() / 20);
@@ -1035,7 +1047,8 @@ void DirectPdfWriter::Private::writeCrossReference()
     }
     table.append("trailer\n<< /Size ");
     appendInt(table, qint64(offsets.size()));
-    table.append(" /Root 1 0 R /Info 4 0 R >>\nstartxref\n");
+    table.append(" /Root ").append(reference(CatalogObject));
+    table.append(" /Info ").append(reference(InfoObject)).append(" >>\nstartxref\n");
     appendInt(table, xref);
     table.append("\n%%EOF\n");
     write(table);
@@ -1050,7 +1063,7 @@ void DirectPdfWriter::finish()
     p.writeResources();
     p.writePageTree();
     p.beginObject(Private::CatalogObject);
-    p.write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    p.write("<< /Type /Catalog /Pages " + reference(Private::PagesObject) + " >>\nendobj\n");
     p.writeInformation();
     p.writeCrossReference();
     p.flush();

@@ -9,13 +9,6 @@
 #include <bitset>
 #include <memory>
 
-// A PDF of a layout's pages written directly: each page's content stream is
-// built from what the layout paints (text as glyph ids of the fonts the
-// layout measures with, rules as path operators), deflated in worker
-// threads and written out in page order, a few pages ahead at most, so that
-// memory stays small. The fonts are embedded as subsets of their TrueType
-// files, with the widths and the text of every glyph, so that a reader
-// extracts the same text as from the painted pages.
 // The distinct characters of a set of texts, as they are met.
 class TextCharacters
 {
@@ -31,6 +24,13 @@ private:
     QSet<char32_t> m_others;
 };
 
+// A PDF of a layout's pages written directly: each page's content stream is
+// built from what the layout paints (text as glyph ids of the fonts the
+// layout measures with, rules as path operators), deflated in worker
+// threads and written out in page order, a few pages ahead at most, so that
+// memory stays small. The fonts are embedded as subsets of their TrueType
+// files, with the widths and the text of every glyph, so that a reader
+// extracts the same text as from the painted pages.
 class DirectPdfWriter
 {
 public:
@@ -39,13 +39,13 @@ public:
     static constexpr char WorkersVariable[] = "TOVALUNE_PDF_WORKERS";
     static int defaultWorkers();
 
-    // None when a font of the layout cannot be embedded this way (it has no
-    // TrueType outlines): the pages are then painted through QPdfWriter.
-    // Writes to out, which must outlive the writer; workers 0: defaultWorkers().
     // Whether every font of the layout has a glyph for each of characters
     // (the texts of its rows; its own titles and headings are in Latin-1).
     static bool drawsAll(const GridPageLayout& layout, const TextCharacters& characters);
 
+    // None when a font of the layout cannot be embedded this way (it has no
+    // TrueType outlines): the pages are then painted through QPdfWriter.
+    // Writes to out, which must outlive the writer; workers 0: defaultWorkers().
     static std::unique_ptr<DirectPdfWriter> create(const GridPageLayout& layout, QIODevice& out,
                                                    int workers = 0);
     ~DirectPdfWriter();

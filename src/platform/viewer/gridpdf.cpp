@@ -23,6 +23,16 @@ QRectF paperOnDevice(const QPagedPaintDevice& device)
                   full.width() * sx, full.height() * sy);
 }
 
+// Begins painting on device; returns the paper's rectangle in the painter's
+// coordinates.
+QRectF beginPages(QPainter& painter, QPagedPaintDevice& device)
+{
+    if (!painter.begin(&device))
+        throw AppError(AppError::FileError,
+                       QStringLiteral("Não foi possível iniciar a impressão."));
+    return paperOnDevice(device);
+}
+
 } // namespace
 
 void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fromPage, int toPage)
@@ -34,10 +44,7 @@ void paintPages(const GridPageLayout& layout, QPagedPaintDevice& device, int fro
     if (fromPage > toPage)
         return;  // nothing in the range: no blank page either
     QPainter painter;
-    if (!painter.begin(&device))
-        throw AppError(AppError::FileError,
-                       QStringLiteral("Não foi possível iniciar a impressão."));
-    const QRectF paper = paperOnDevice(device);
+    const QRectF paper = beginPages(painter, device);
     for (int page = fromPage; page <= toPage; ++page) {
         if (page > fromPage)
             device.newPage();
@@ -61,10 +68,7 @@ PdfPageWriter::PdfPageWriter(const GridPageLayout& layout, const QString& path, 
     const QStringList title = layout.headerLines();
     if (!title.isEmpty())
         m_writer->setTitle(title.first().trimmed());
-    if (!m_painter.begin(&*m_writer))
-        throw AppError(AppError::FileError,
-                       QStringLiteral("Não foi possível iniciar a impressão."));
-    m_paper = paperOnDevice(*m_writer);
+    m_paper = beginPages(m_painter, *m_writer);
 }
 
 PdfPageWriter::~PdfPageWriter() = default;

@@ -5,8 +5,9 @@
 #include <optional>
 #include <vector>
 
-// A TrueType font (glyf outlines) as a PDF embeds it: its metrics, and a copy cut down to the glyphs used with every glyph keeping its
-// id, so that a document's text can name glyphs by the font's own ids.
+// A TrueType font (glyf outlines) as a PDF embeds it: its metrics, and a
+// copy cut down to the glyphs used with every glyph keeping its id, so that a
+// document's text can name glyphs by the font's own ids.
 class TrueTypeFont
 {
 public:
