@@ -220,31 +220,27 @@ void frmIdadeSaldosFor::btCarga_Click()
 
 void frmIdadeSaldosFor::LerResumo()
 {
-    DisabledWhile disabled(this);
-    Ageing::HeldResult result;
-    {
-        BusyCursor busy;
-        const Ageing::AgeingRequest r = request();
-        m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, false); });
-        if (result.rows)
-            present(result, r);
-    }
-    if (!result.rows)
-        showNoData();
+    readReport(false);
+}
+
+void frmIdadeSaldosFor::LerDetalhe()
+{
+    readReport(true);
 }
 
 // The window ignores input while a query runs, and shows it: only the
 // progress panel's stop is usable.
-void frmIdadeSaldosFor::LerDetalhe()
+void frmIdadeSaldosFor::readReport(bool detail)
 {
     DisabledWhile disabled(this);
     Ageing::HeldResult result;
     {
         BusyCursor busy;
         const Ageing::AgeingRequest r = request();
-        m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, true); });
+        m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, detail); });
         if (result.rows) {
-            m_ui.PushButton1->show();
+            if (detail)
+                m_ui.PushButton1->show();
             present(result, r);
         }
     }

@@ -86,6 +86,7 @@ private:
     // Runs and the result grid.
     void LerResumo();
     void LerDetalhe();
+    void readReport(bool detail);
     void showNoData();
     void present(Ageing::HeldResult result, const Ageing::AgeingRequest& request);
     void Act_Lista();
