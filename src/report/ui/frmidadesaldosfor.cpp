@@ -241,7 +241,7 @@ void frmIdadeSaldosFor::readReport(bool detail)
         if (result.rows) {
             if (detail)
                 m_ui.PushButton1->show();
-            present(result, r);
+            present(result, r, detail);
         }
     }
     if (!result.rows)
@@ -256,17 +256,17 @@ void frmIdadeSaldosFor::showNoData()
     m_ui.Grelha->hide();
 }
 
-void frmIdadeSaldosFor::present(Ageing::HeldResult result, const Ageing::AgeingRequest& request)
+void frmIdadeSaldosFor::present(Ageing::HeldResult result, const Ageing::AgeingRequest& request,
+                                bool detail)
 {
     m_chart->release();
     Act_Lista();
     m_ui.Grelha->setDataSource(std::move(result.rows));
     m_totals = result.totals;
     m_resultRequest = request;
-    m_resultDetail = m_ui.Option1[1]->isChecked();
+    m_resultDetail = detail;
     Act_Lista_Campos();
-    m_chart->setData(Ageing::AgeingChartData::fromTotals(m_totals, m_ui.Option1[1]->isChecked(),
-                                                         m_ui.DTPicker1->date()));
+    m_chart->setData(Ageing::AgeingChartData::fromTotals(m_totals, detail, request.referenceDate));
     m_ui.Grelha->show();
     // A new result starts at its first row, whatever the last one showed.
     m_ui.Grelha->scrollToTop();
