@@ -163,14 +163,10 @@ void checkCombination(const Options& o, bool resumo)
     if (o.chart && !ChartFile::isChartPath(*o.chart))
         throw UsageError{QStringLiteral("Formato do gráfico não suportado: \"%1\" (use %2).")
                              .arg(*o.chart, ChartFile::extensions().join(QStringLiteral(", ")))};
-    if (o.output && !formatForPath(*o.output)) {
-        QStringList known;
-        for (const OutputFormat& f : outputFormats())
-            known << f.extension;
-        throw UsageError{
-            QStringLiteral("Formato de saída não suportado: %1 (use %2).")
-                .arg(MessageText::quoted(*o.output), known.join(QStringLiteral(", ")))};
-    }
+    if (o.output && !formatForPath(*o.output))
+        throw UsageError{QStringLiteral("Formato de saída não suportado: %1 (use %2).")
+                             .arg(MessageText::quoted(*o.output),
+                                  outputExtensions().join(QStringLiteral(", ")))};
 }
 
 Options parse(const QStringList& arguments)
@@ -325,9 +321,6 @@ QString usageLine()
 
 QString usage()
 {
-    QStringList formats;
-    for (const OutputFormat& f : outputFormats())
-        formats << f.extension;
     return usageLine() +
            QStringLiteral(
                "Idade de saldos de fornecedores, em CSV separado por ';'.\n"
@@ -356,7 +349,7 @@ QString usage()
                "  --help              esta ajuda\n"
                "O valor de uma opção é o argumento seguinte, mesmo que comece por \"--\".\n"
                "Estado de saída: 0 escrito, 1 sem informação, 2 argumentos inválidos, 3 erro.\n")
-               .arg(formats.join(QStringLiteral(", ")),
+               .arg(outputExtensions().join(QStringLiteral(", ")),
                     ChartFile::extensions().join(QStringLiteral(", ")));
 }
 

@@ -200,6 +200,14 @@ const QList<OutputFormat>& outputFormats()
     return formats;
 }
 
+QStringList outputExtensions()
+{
+    QStringList extensions;
+    for (const OutputFormat& f : outputFormats())
+        extensions << f.extension;
+    return extensions;
+}
+
 std::optional<Ageing::ReportTotals> writeWorkbook(const ReportJob& job, const QString& path)
 {
     return SpreadsheetExport::isXlsxPath(path) ? writeXlsxFile(job, path)

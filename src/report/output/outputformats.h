@@ -42,6 +42,8 @@ struct OutputFormat
 
 // Every format the tool writes; add a writer here to support another extension.
 const QList<OutputFormat>& outputFormats();
+// Their extensions, in that order, as the messages list them.
+QStringList outputExtensions();
 // The format of a path by its extension, without regard to case; nullptr when
 // none matches.
 const OutputFormat* formatForPath(const QString& path);

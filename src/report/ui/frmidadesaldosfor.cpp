@@ -220,32 +220,28 @@ void frmIdadeSaldosFor::btCarga_Click()
 
 void frmIdadeSaldosFor::LerResumo()
 {
-    DisabledWhile disabled(this);
-    Ageing::HeldResult result;
-    {
-        BusyCursor busy;
-        const Ageing::AgeingRequest r = request();
-        m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, false); });
-        if (result.rows)
-            present(result, r);
-    }
-    if (!result.rows)
-        showNoData();
+    readReport(false);
+}
+
+void frmIdadeSaldosFor::LerDetalhe()
+{
+    readReport(true);
 }
 
 // The window ignores input while a query runs, and shows it: only the
 // progress panel's stop is usable.
-void frmIdadeSaldosFor::LerDetalhe()
+void frmIdadeSaldosFor::readReport(bool detail)
 {
     DisabledWhile disabled(this);
     Ageing::HeldResult result;
     {
         BusyCursor busy;
         const Ageing::AgeingRequest r = request();
-        m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, true); });
+        m_progress->run(bd, [&] { result = Ageing::holdReport(bd, r, detail); });
         if (result.rows) {
-            m_ui.PushButton1->show();
-            present(result, r);
+            if (detail)
+                m_ui.PushButton1->show();
+            present(result, r, detail);
         }
     }
     if (!result.rows)
@@ -260,17 +256,17 @@ void frmIdadeSaldosFor::showNoData()
     m_ui.Grelha->hide();
 }
 
-void frmIdadeSaldosFor::present(Ageing::HeldResult result, const Ageing::AgeingRequest& request)
+void frmIdadeSaldosFor::present(Ageing::HeldResult result, const Ageing::AgeingRequest& request,
+                                bool detail)
 {
     m_chart->release();
     Act_Lista();
     m_ui.Grelha->setDataSource(std::move(result.rows));
     m_totals = result.totals;
     m_resultRequest = request;
-    m_resultDetail = m_ui.Option1[1]->isChecked();
+    m_resultDetail = detail;
     Act_Lista_Campos();
-    m_chart->setData(Ageing::AgeingChartData::fromTotals(m_totals, m_ui.Option1[1]->isChecked(),
-                                                         m_ui.DTPicker1->date()));
+    m_chart->setData(Ageing::AgeingChartData::fromTotals(m_totals, detail, request.referenceDate));
     m_ui.Grelha->show();
     // A new result starts at its first row, whatever the last one showed.
     m_ui.Grelha->scrollToTop();

@@ -86,8 +86,9 @@ private:
     // Runs and the result grid.
     void LerResumo();
     void LerDetalhe();
+    void readReport(bool detail);
     void showNoData();
-    void present(Ageing::HeldResult result, const Ageing::AgeingRequest& request);
+    void present(Ageing::HeldResult result, const Ageing::AgeingRequest& request, bool detail);
     void Act_Lista();
     void Act_Lista_Campos();
 

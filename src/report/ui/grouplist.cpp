@@ -102,5 +102,3 @@ QList<Ageing::GroupRow> frmIdadeSaldosFor::groupRowsFromGrid() const
     }
     return rows;
 }
-
-
