@@ -10,6 +10,7 @@
 #include "support/filedialog.h"
 #include "support/readback.h"
 #include "support/tablegrid.h"
+#include "support/testfiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -113,19 +114,6 @@ private:
     QTimer m_timer;
     std::deque<Action> m_actions;
 };
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 const QString fileFilters = QStringLiteral("Ficheiros de excel (*.xls)|Livro do Excel (*.xlsx)");
 
@@ -286,11 +274,11 @@ void TestExportaExcel::existingFileAsksBeforeReplacing()
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::No);
     if (replaced) {
-        QVERIFY(contents(path) != QByteArray("o ficheiro anterior"));
+        QVERIFY(readFile(path) != QByteArray("o ficheiro anterior"));
         SKIP_READBACK_ON_WINDOWS();
         QCOMPARE(readBack(path).value(2), QStringLiteral("size 4 2"));
     } else
-        QCOMPARE(contents(path), QByteArray("o ficheiro anterior"));
+        QCOMPARE(readFile(path), QByteArray("o ficheiro anterior"));
 }
 
 void TestExportaExcel::failureShowsOneMessage_data()
@@ -357,7 +345,7 @@ void TestExportaExcel::failureShowsOneMessage()
     QVERIFY2(!lines[2].trimmed().isEmpty(), qPrintable(box.text));
     if (failingGrid) {
         QCOMPARE(lines[2], QStringLiteral("Não há registo actual."));
-        QCOMPARE(contents(path), QByteArray("o ficheiro anterior"));
+        QCOMPARE(readFile(path), QByteArray("o ficheiro anterior"));
     }
     QCOMPARE(driver.shown.size(), existing && !QFileInfo(path).isDir() ? 2 : 1);
     qInfo().noquote() << lines[2];
@@ -517,7 +505,7 @@ void TestExportaExcel::refusesTheDatabaseFile()
 #endif
     const QString line = failureLine(path, database, false);
     QVERIFY2(line.contains(QStringLiteral("é a base de dados")), qPrintable(line));
-    QCOMPARE(contents(database), QByteArray("a base de dados"));
+    QCOMPARE(readFile(database), QByteArray("a base de dados"));
 }
 
 // Under a file-size limit the export reports the system's reason and the
@@ -545,7 +533,7 @@ void TestExportaExcel::sizeLimitKeepsTheOldFile()
     ::signal(SIGXFSZ, previous);
     QVERIFY2(line.contains(QStringLiteral("excede o tamanho máximo")), qPrintable(line));
     QVERIFY2(line.contains(name), qPrintable(line));
-    QCOMPARE(contents(path), QByteArray("o ficheiro anterior"));
+    QCOMPARE(readFile(path), QByteArray("o ficheiro anterior"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 #else
     QSKIP("file-size limits are POSIX");

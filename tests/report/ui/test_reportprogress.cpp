@@ -198,7 +198,6 @@ private slots:
                  QStringLiteral("z/TOTAL"));
     }
 
-    // A value the query cannot read: the error report, and the window as it was.
     // A SQL Server statement the server is still working on, no row sent yet:
     // the panel shows and Esc stops it within half a second, whether the
     // driver waits in the execution or in the first fetch.
@@ -247,6 +246,7 @@ private slots:
         QVERIFY(progress.isHidden());
     }
 
+    // A value the query cannot read: the error report, and the window as it was.
     void badDataShowsTheErrorReport()
     {
         const QString copy = m_dir.filePath(QStringLiteral("bad.sqlite"));
